@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Holes.h"
+#include "RoundView.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace pechi {
+
+inline constexpr std::int16_t ClearTarget = 30;
+
+inline constexpr const char* HitEffect = "bse_b4.wav";
+inline constexpr const char* ClearEffect = "ose_b1.wav";
+inline constexpr const char* GameOverEffect = "ose_d7.wav";
+inline constexpr const char* ClearMessage = "くりあ！";
+inline constexpr const char* GameOverMessage = "げーむおーばー！";
+
+// Where a round stands. Keys score only while it runs.
+enum class RoundPhase { Ready, Running, Ended };
+
+// What the play screen keeps for the whole run of the program, across each
+// closing and reopening of its window.
+struct RoundState {
+    HoleStates HoleState{};
+    std::int16_t HitCount = 0;
+};
+
+// A value uniform in [0, 1) per call.
+using RandomSource = std::function<double()>;
+
+// The rules of one round, driven by the play screen's four events. Made anew at each
+// opening of the play screen; the state it works on outlives it.
+class Round {
+public:
+    Round(RoundState& state, std::int16_t& timeLeft, RoundView& view, RandomSource random);
+
+    void StartRound();
+    void MoleStep();
+    void KeyStrike(int keyCode);
+    void ClockTick();
+
+    void DrawPattern();
+    void ShowHoles();
+
+    RoundPhase Phase() const { return phase_; }
+
+private:
+    void ClearSequence();
+    void GameOverSequence();
+    void EnableLeaveButtons();
+
+    RoundState& state_;
+    std::int16_t& timeLeft_;
+    RoundView& view_;
+    RandomSource random_;
+    RoundPhase phase_ = RoundPhase::Ready;
+};
+
+} // namespace pechi

@@ -1,0 +1,2 @@
+#include "Round.h"
+#include <gtest/gtest.h>
