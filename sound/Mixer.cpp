@@ -1,0 +1,137 @@
+#include "Mixer.h"
+
+#include "Sound.h"
+#include "SoundLog.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace pechi::sound {
+namespace {
+
+constexpr int EffectChannel = 0;
+
+// Only plain files are handed to the decoders: a FIFO or a device would block the open.
+bool PlainFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
+}
+
+} // namespace
+
+Mixer& Mixer::Instance()
+{
+    static Mixer* mixer = new Mixer;
+    return *mixer;
+}
+
+bool Mixer::Ready()
+{
+    if (state_ == State::Unopened)
+        state_ = Open() ? State::Open : State::Silent;
+    return state_ == State::Open;
+}
+
+bool Mixer::Open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qCWarning(lcSound) << "no audio:" << SDL_GetError();
+        return false;
+    }
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
+        qCWarning(lcSound) << "no MIDI decoder:" << Mix_GetError();
+    Mix_SetSoundFonts(SoundFont);
+    if (Mix_OpenAudioDevice(Frequency, AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
+        qCWarning(lcSound) << "cannot open the audio device:" << Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(1);
+    std::atexit(&Shutdown);
+    return true;
+}
+
+void Mixer::Close()
+{
+    if (state_ != State::Open) {
+        state_ = State::Silent;
+        return;
+    }
+    state_ = State::Silent;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : effects_)
+        Mix_FreeChunk(chunk);
+    effects_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+_Mix_Music* Mixer::LoadMusic(const std::string& path)
+{
+    if (!Ready())
+        return nullptr;
+    if (!PlainFile(path)) {
+        qCWarning(lcSound) << "no such tune:" << path.c_str();
+        return nullptr;
+    }
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music)
+        qCWarning(lcSound) << "cannot read tune" << path.c_str() << ":" << Mix_GetError();
+    return music;
+}
+
+void Mixer::FreeMusic(_Mix_Music* music)
+{
+    if (music && state_ == State::Open)
+        Mix_FreeMusic(music);
+}
+
+void Mixer::PlayMusic(_Mix_Music* music)
+{
+    if (music && Ready() && Mix_PlayMusic(music, 0) != 0)
+        qCWarning(lcSound) << "cannot play tune:" << Mix_GetError();
+}
+
+void Mixer::StopMusic()
+{
+    if (state_ == State::Open)
+        Mix_HaltMusic();
+}
+
+bool Mixer::MusicPlaying()
+{
+    return state_ == State::Open && Mix_PlayingMusic() != 0;
+}
+
+void Mixer::PlayEffect(const std::string& path)
+{
+    if (!Ready())
+        return;
+    auto cached = effects_.find(path);
+    if (cached == effects_.end()) {
+        Mix_Chunk* chunk = PlainFile(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
+        if (!chunk) {
+            qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":" << Mix_GetError();
+            Mix_HaltChannel(EffectChannel);
+            return;
+        }
+        cached = effects_.emplace(path, chunk).first;
+    }
+    if (Mix_PlayChannel(EffectChannel, cached->second, 0) < 0)
+        qCWarning(lcSound) << "cannot play effect:" << Mix_GetError();
+}
+
+bool Mixer::EffectPlaying()
+{
+    return state_ == State::Open && Mix_Playing(EffectChannel) != 0;
+}
+
+} // namespace pechi::sound

@@ -1,0 +1,134 @@
+#include "Sound.h"
+
+#include "MciCommand.h"
+#include "Mixer.h"
+#include "SoundLog.h"
+
+#include <Module1.h>
+
+#include <SDL_mixer.h>
+
+#include <map>
+
+namespace pechi::sound {
+namespace {
+
+struct Tune {
+    std::string Alias;
+    std::string Path;
+    Mix_Music* Music;
+};
+
+// The open tunes by alias key, and which of them was played last.
+struct Channels {
+    std::map<std::string, Tune> Open;
+    std::string Playing;
+    std::string Effect;
+};
+
+// Never destroyed, like the mixer, so that no destructor runs at exit.
+Channels& State()
+{
+    static Channels* channels = new Channels;
+    return *channels;
+}
+
+MciResult OpenTune(const MciCommand& command)
+{
+    const std::string key = AliasKey(command.Alias);
+    if (State().Open.contains(key))
+        return MciResult::AliasTaken;
+    Mix_Music* music = Mixer::Instance().LoadMusic(command.Path);
+    if (!music)
+        return MciResult::FileError;
+    State().Open.emplace(key, Tune{command.Alias, command.Path, music});
+    return MciResult::Ok;
+}
+
+MciResult PlayTune(const std::string& key)
+{
+    const auto tune = State().Open.find(key);
+    if (tune == State().Open.end())
+        return MciResult::NotOpen;
+    Mixer::Instance().PlayMusic(tune->second.Music);
+    State().Playing = key;
+    return MciResult::Ok;
+}
+
+MciResult CloseTune(const std::string& key)
+{
+    const auto tune = State().Open.find(key);
+    if (tune == State().Open.end())
+        return MciResult::NotOpen;
+    if (State().Playing == key) {
+        Mixer::Instance().StopMusic();
+        State().Playing.clear();
+    }
+    Mixer::Instance().FreeMusic(tune->second.Music);
+    State().Open.erase(tune);
+    return MciResult::Ok;
+}
+
+} // namespace
+
+MciResult SendMci(const std::string& command)
+{
+    const std::optional<MciCommand> parsed = ParseMci(command);
+    if (!parsed) {
+        qCWarning(lcSound) << "ignored command:" << command.c_str();
+        return MciResult::BadCommand;
+    }
+    switch (parsed->Verb) {
+    case MciVerb::Open:
+        return OpenTune(*parsed);
+    case MciVerb::Play:
+        return PlayTune(AliasKey(parsed->Alias));
+    case MciVerb::Close:
+        return CloseTune(AliasKey(parsed->Alias));
+    }
+    return MciResult::BadCommand;
+}
+
+void PlayEffect(const std::string& fileName)
+{
+    const std::string path = Module1::BasePath + fileName;
+    Mixer::Instance().PlayEffect(path);
+    State().Effect = path;
+}
+
+void Shutdown()
+{
+    Mixer& mixer = Mixer::Instance();
+    mixer.StopMusic();
+    for (auto& [key, tune] : State().Open)
+        mixer.FreeMusic(tune.Music);
+    State() = Channels{};
+    mixer.Close();
+}
+
+bool DeviceOpen()
+{
+    return Mixer::Instance().Ready();
+}
+
+std::optional<std::string> OpenPath(const std::string& alias)
+{
+    const auto tune = State().Open.find(AliasKey(alias));
+    if (tune == State().Open.end())
+        return std::nullopt;
+    return tune->second.Path;
+}
+
+std::string PlayingAlias()
+{
+    if (State().Playing.empty() || !Mixer::Instance().MusicPlaying())
+        return {};
+    return State().Open.at(State().Playing).Alias;
+}
+
+std::string PlayingEffect()
+{
+    return Mixer::Instance().EffectPlaying() ? State().Effect : std::string{};
+}
+
+} // namespace pechi::sound
