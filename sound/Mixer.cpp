@@ -6,20 +6,41 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "MidiFile.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace pechi::sound {
 namespace {
 
 constexpr int EffectChannel = 0;
+constexpr std::uintmax_t LargestTune = 4 << 20;
 
 // Only plain files are handed to the decoders: a FIFO or a device would block the open.
 bool PlainFile(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path)
+{
+    std::error_code error;
+    const auto file = std::filesystem::u8path(path);
+    if (!PlainFile(path) || std::filesystem::file_size(file, error) > LargestTune || error)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof())
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -78,13 +99,14 @@ _Mix_Music* Mixer::LoadMusic(const std::string& path)
 {
     if (!Ready())
         return nullptr;
-    if (!PlainFile(path)) {
-        qCWarning(lcSound) << "no such tune:" << path.c_str();
+    const auto bytes = ReadTune(path);
+    if (!bytes || !ReadMidi(*bytes)) {
+        qCWarning(lcSound) << "not a readable Standard MIDI File:" << path.c_str();
         return nullptr;
     }
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), MUS_MID, 1);
     if (!music)
-        qCWarning(lcSound) << "cannot read tune" << path.c_str() << ":" << Mix_GetError();
+        qCWarning(lcSound) << "cannot play tune" << path.c_str() << ":" << Mix_GetError();
     return music;
 }
 
