@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+// The two Japanese gothic faces the screens are laid out in, mapped to the free fonts
+// that this system has.
+inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");
+
+void InsertFontSubstitutes();
+
+QFont GameFont(const QString& family, double pointSize, bool bold, bool italic = false);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button that also answers Enter while it holds the focus, as players expect.
+class GameButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A menu button that shows only its picture, centred and cut to the button.
+class PictureButton : public GameButton {
+    Q_OBJECT
+public:
+    PictureButton(const QPixmap& picture, const QString& word, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+};

@@ -1,0 +1,76 @@
+#include "PechiAsobikata.h"
+
+#include "Fonts.h"
+#include "GameButton.h"
+#include "PechiMainMenu.h"
+#include "Pictures.h"
+#include "Twips.h"
+
+#include <QLabel>
+
+namespace {
+
+struct TextLine {
+    QRect geometry;
+    const char* text;
+};
+
+const TextLine Rules[] = {
+    {TwipRect(240, 1680, 5655, 255), "（１）かんたん・ふつう・たいへんからやりたいものをえらぶ。"},
+    {TwipRect(240, 2040, 5655, 255), "（２）はじめるのぼたんをくりっくする。"},
+    {TwipRect(240, 2400, 5655, 255), "（３）きーぼーどの↑・←・Enter・↓・→をおして"},
+    {TwipRect(240, 2640, 5655, 255), "　　　せいげんじかんいないにもぐらをたたく。"},
+    {TwipRect(240, 3000, 5655, 255), "（４）せいげんじかんいないに３０ひきのもぐらをたたくと"},
+    {TwipRect(240, 3240, 5655, 255), "　　　くりあ！！"},
+    {TwipRect(480, 4200, 3495, 255), "うえのもぐらをたたく　　・・・　↑"},
+    {TwipRect(480, 4560, 3495, 255), "ひだりのもぐらをたたく　・・・　←"},
+    {TwipRect(480, 4920, 4095, 255), "まんなかのもぐらをたたく・・・　Enter"},
+    {TwipRect(480, 5280, 3495, 255), "みぎのもぐらをたたく　　・・・　→"},
+    {TwipRect(480, 5640, 3495, 255), "したのもぐらをたたく　　・・・　↓"},
+};
+
+QLabel* TextLabel(const QString& text, QRect geometry, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+PechiAsobikata::PechiAsobikata()
+{
+    setWindowTitle(QStringLiteral("あそびかた"));
+    setWindowIcon(pechi::pictures::AppIcon());
+    setGeometry(TwipRect(3615, 1575, 6705, 7440));
+    SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
+
+    auto* Image1 = new QLabel(this);
+    Image1->setGeometry(TwipRect(720, 120, 5250, 1500));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(pechi::pictures::Picture(QStringLiteral("HowtoHeadPicture")));
+
+    const QFont small = GameFont(Gothic, 9, true);
+    for (const TextLine& line : Rules)
+        TextLabel(QString::fromUtf8(line.text), line.geometry, small, this);
+    auto* Label7 = TextLabel(QStringLiteral("～もぐらのたたきかた～"), TwipRect(1200, 3600, 4215, 375),
+                             GameFont(Gothic, 18, true), this);
+    QPalette red = Label7->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Label7->setPalette(red);
+
+    auto* Command1 = new GameButton(QStringLiteral("もどる"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(TwipRect(4560, 4560, 1935, 735));
+    Command1->setFont(GameFont(PGothic, 15.75, true));
+    Command1->setFocus();
+    connect(Command1, &QPushButton::clicked, this, &PechiAsobikata::BackToMenu);
+}
+
+void PechiAsobikata::BackToMenu()
+{
+    Unload();
+    (new PechiMainMenu)->show();
+}

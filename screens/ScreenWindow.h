@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+// Why a screen is closing, as its close handler is told.
+enum class CloseReason { User = 0, Program = 1, SessionEnding = 2 };
+
+// A top-level screen of the game. Every screen is made anew when it is shown and
+// deleted when it is unloaded; at most one exists at a time.
+class ScreenWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenWindow(Qt::WindowFlags flags = {});
+
+    // Closes and deletes the window; its close handler hears CloseReason::Program.
+    void Unload();
+
+    // The screen that is open now, if any.
+    static ScreenWindow* Current();
+
+protected:
+    // Runs for every close; a close is never refused.
+    virtual void QueryUnload(CloseReason) {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    // A background drawn from the top-left at its own size, cut where it does not fit.
+    void SetBackground(const QPixmap& picture);
+
+private:
+    void CloseForSessionEnd();
+
+    bool unloading_ = false;
+    bool closed_ = false;
+    QPixmap background_;
+};
