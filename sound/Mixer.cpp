@@ -21,6 +21,9 @@ namespace pechi::sound {
 namespace {
 
 constexpr int EffectChannel = 0;
+// The synthesiser plays the tunes loud; at half volume a hit on top of the loudest
+// chord still stays clear of clipping.
+constexpr int MusicVolume = MIX_MAX_VOLUME / 2;
 constexpr std::uintmax_t LargestTune = 4 << 20;
 
 // Only plain files are handed to the decoders: a FIFO or a device would block the open.
@@ -74,6 +77,7 @@ bool Mixer::Open()
         return false;
     }
     Mix_AllocateChannels(1);
+    Mix_VolumeMusic(MusicVolume);
     std::atexit(&Shutdown);
     return true;
 }

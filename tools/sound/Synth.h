@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A few voices for building effects by adding them into one mono buffer. Times are in
+// seconds, pitches in hertz, gains linear; every voice starts at full level at once or
+// after its own attack, and fades out on its own.
+namespace pechi::synth {
+
+inline constexpr int SampleRate = 44100;
+
+using Buffer = std::vector<float>;
+
+Buffer Silence(double seconds);
+
+// A struck metal bar: a few inharmonic partials, the higher ones dying first.
+void Bell(Buffer& out, double start, double hz, double gain, double decay);
+
+// A soft brass note: a sawtooth whose upper harmonics open during the attack, with
+// vibrato that comes in late.
+void Brass(Buffer& out, double start, double seconds, double hz, double gain);
+
+// A round, flute-like note that glides from hz to endHz and may wobble.
+void Hoot(Buffer& out, double start, double seconds, double hz, double endHz, double gain, double vibratoDepth);
+
+// A sine whose pitch drops from fromHz to toHz within sweep seconds: the body of a hit.
+void Thump(Buffer& out, double start, double fromHz, double toHz, double sweep, double gain, double decay);
+
+// White noise through a band-pass filter around centreHz, dying away exponentially.
+void Crack(Buffer& out, double start, double centreHz, double q, double gain, double decay);
+
+// Makes the buffer ready to write: starts it at its first audible sample, ends it with
+// a short fade, and scales it so that its loudest sample has the given level.
+void Finish(Buffer& out, double peak);
+
+// 16-bit PCM mono WAV bytes of the buffer.
+std::vector<std::uint8_t> WriteWav(const Buffer& samples);
+
+} // namespace pechi::synth
