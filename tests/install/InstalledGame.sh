@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a temporary root as dpkg would install it,
+# checks what it holds, and starts the installed game through its link under Xvfb until
+# the menu shows. The menu's picture is the screenshot the metadata names.
+# Usage: InstalledGame.sh <CPackConfig.cmake> <app id> <screenshot file>
+set -euo pipefail
+config="$1"
+app_id="$2"
+screenshot="$3"
+
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/XvfbGame.sh"
+
+cpack --config "$config" -B "$work/package" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/package/pechikoro_*.deb)
+ok "built $(basename "$deb")"
+
+[ "$(dpkg-deb -f "$deb" Version)" = 2.00 ] || fail "package version is $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-ipafont-gothic; do
+    grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+ok "depends on the runtime packages: $depends"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+lib="$root/usr/lib/pechikoro"
+for file in pechikoro tam-n08.mid tamau01.mid ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav; do
+    [ -s "$lib/$file" ] || fail "no $file in /usr/lib/pechikoro"
+done
+[ -x "$lib/pechikoro" ] || fail "the game is not executable"
+[ "$(readlink "$root/usr/bin/pechikoro")" = ../lib/pechikoro/pechikoro ] || fail "/usr/bin/pechikoro is not a relative link to the game"
+ok "the game and its six sounds in /usr/lib/pechikoro, linked from /usr/bin"
+
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/pechikoro.png"
+    [ -s "$icon" ] || fail "no ${size}x${size} icon"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+done
+ok "the icon at every size"
+
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata"
+grep -q "<release version=\"2.00\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata does not say 2.00"
+grep -q "screenshots/$(basename "$screenshot")<" "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "metadata does not name $(basename "$screenshot")"
+ok "desktop entry and metadata validate"
+
+start_xvfb
+export SDL_AUDIODRIVER=dummy QT_LOGGING_RULES='pechi.sound.*=true'
+(cd / && exec "$root/usr/bin/pechikoro") >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_window Form1 15 >/dev/null || fail "no title window"
+menu=$(wait_window ぺちころ 10) || fail "no menu"
+ok "the installed game shows its menu"
+sleep 0.5
+if grep -E 'cannot|not a readable' "$work/game.log"; then fail "the installed game did not find its sounds"; fi
+ok "the menu tune opened from /usr/lib/pechikoro"
+mkdir -p "$(dirname "$screenshot")"
+import -window "$menu" "$screenshot"
+ok "screenshot $screenshot"
