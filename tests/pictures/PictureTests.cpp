@@ -58,6 +58,22 @@ TEST(Pictures, BothRenderingsAreJfifFilesOfTheRightSize) {
     }
 }
 
+// Pictures are laid over one another (holes on the grass, buttons and the logo on the
+// backgrounds), so their field must be one colour, kept flat by the compression.
+TEST(Pictures, EveryPictureStandsOnTheSameFlatField) {
+    const QRgb field = QImage(QStringLiteral(":/pictures/GrassPicture.jpg")).pixel(0, 0);
+    for (const Expected& expected : kPictures) {
+        SCOPED_TRACE(expected.name);
+        const QImage image(QStringLiteral(":/pictures/%1.jpg").arg(QString::fromLatin1(expected.name)));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0)}) {
+            const QRgb pixel = image.pixel(corner);
+            EXPECT_LE(std::abs(qRed(pixel) - qRed(field)) + std::abs(qGreen(pixel) - qGreen(field)) +
+                          std::abs(qBlue(pixel) - qBlue(field)),
+                      3);
+        }
+    }
+}
+
 TEST(Pictures, AnUnknownNameGivesNoPicture) {
     EXPECT_TRUE(Picture(QStringLiteral("NoSuchPicture")).isNull());
     EXPECT_TRUE(Picture(QString()).isNull());

@@ -4,6 +4,7 @@
 //
 // The suffix of each OUTPUT picks its format: .jpg (JPEG, quality 95), .png or .ico.
 #include "DrawingSource.h"
+#include "JpegFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,12 +62,11 @@ QImage Render(QSvgRenderer& renderer, QSize size, bool opaque) {
 }
 
 void Write(const QImage& image, const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const QByteArray format = suffix == u"jpg" ? QByteArrayLiteral("jpeg") : suffix.toLatin1();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, format);
-    if (format == "jpeg")
-        writer.setQuality(kJpegQuality);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"jpg")
+        return pechi::pictures::WriteJpeg(image, path, kJpegQuality);
+    QImageWriter writer(path, suffix.toLatin1());
     if (!writer.write(image))
         throw std::runtime_error("cannot write " + path.toStdString() + ": " +
                                  writer.errorString().toStdString());

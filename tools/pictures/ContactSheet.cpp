@@ -1,0 +1,156 @@
+// Writes one PNG with every built-in picture, labelled with its name and size, and the
+// icon at each of its sizes, followed by the play field and the menu put together as
+// the screens place them, so that the artwork can be reviewed at a glance:
+//
+//   pechi_contact_sheet OUTPUT.png
+//
+// Run it with QT_SCALE_FACTOR=2 to review the renderings for high-density screens.
+#include "Pictures.h"
+
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using pechi::pictures::Picture;
+
+constexpr int kSheetWidth = 1180;
+constexpr int kGap = 16;
+constexpr int kLabelHeight = 20;
+
+struct Tile {
+    QString label;
+    QSize size;
+    std::function<void(QPainter&)> paint;
+};
+
+// Every picture in the resources, in name order, by its 1x file.
+QStringList PictureNames() {
+    QStringList names;
+    QDirIterator files(QStringLiteral(":/pictures"), {QStringLiteral("*.jpg")}, QDir::Files);
+    while (files.hasNext()) {
+        const QString name = files.nextFileInfo().completeBaseName();
+        if (!name.endsWith(u"@2x"))
+            names << name;
+    }
+    names.sort();
+    return names;
+}
+
+// Geometry of the screens in twips, 15 to a pixel.
+QPoint Px(int x, int y) { return QPoint(x / 15, y / 15); }
+
+// The play field: the grass with the five holes, each showing another picture.
+void PaintPlayField(QPainter& painter) {
+    painter.drawPixmap(0, 0, Picture(QStringLiteral("GrassPicture")), 0, 0, 6855 / 15, 7215 / 15);
+    const QPoint holes[] = {Px(2520, 120), Px(120, 2760), Px(2400, 2040), Px(4560, 2640), Px(2400, 4200)};
+    const char* shown[] = {"HoleUpPicture", "HolePeekPicture", "HitPicture", "HoleEmptyPicture", "HoleUpPicture"};
+    for (int i = 0; i < 5; ++i)
+        painter.drawPixmap(holes[i], Picture(QString::fromLatin1(shown[i])));
+}
+
+// The menu: background, logo and the five buttons, each picture centred on its
+// 3015 x 735 button and cut at top and bottom.
+void PaintMenu(QPainter& painter) {
+    painter.drawPixmap(0, 0, Picture(QStringLiteral("MenuBackPicture")), 0, 0, 6705 / 15, 7455 / 15);
+    painter.drawPixmap(Px(1320, 120), Picture(QStringLiteral("LogoPicture")));
+    const struct {
+        const char* picture;
+        QPoint at;
+    } buttons[] = {{"KantanButtonPicture", Px(840, 1800)}, {"FutuuButtonPicture", Px(3120, 2640)},
+                   {"TaihenButtonPicture", Px(840, 3480)}, {"AsobikataButtonPicture", Px(3120, 4320)},
+                   {"OwariButtonPicture", Px(840, 5160)}};
+    const QSize button(3015 / 15, 735 / 15);
+    for (const auto& entry : buttons) {
+        const QPixmap picture = Picture(QString::fromLatin1(entry.picture));
+        const QSize size = picture.deviceIndependentSize().toSize();
+        const QRect target(entry.at, button);
+        painter.save();
+        painter.setClipRect(target);
+        painter.drawPixmap(target.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1),
+                           picture);
+        painter.restore();
+    }
+}
+
+std::vector<Tile> Tiles() {
+    std::vector<Tile> tiles;
+    for (const QString& name : PictureNames()) {
+        const QPixmap picture = Picture(name);
+        const QSize size = picture.deviceIndependentSize().toSize();
+        tiles.push_back({QStringLiteral("%1  %2×%3").arg(name).arg(size.width()).arg(size.height()), size,
+                         [picture](QPainter& painter) { painter.drawPixmap(0, 0, picture); }});
+    }
+    const QList<QSize> iconSizes = pechi::pictures::AppIcon().availableSizes();
+    int iconsWidth = 0;
+    for (const QSize& size : iconSizes)
+        iconsWidth += size.width() + kGap / 2;
+    tiles.push_back({QStringLiteral("AppIcon  16 to 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
+                         int x = 0;
+                         for (const QSize& size : iconSizes) {
+                             painter.drawPixmap(x, 256 - size.height(), pechi::pictures::AppIcon().pixmap(size));
+                             x += size.width() + kGap / 2;
+                         }
+                     }});
+    tiles.push_back({QStringLiteral("play field, in place"), QSize(6855, 7215) / 15, PaintPlayField});
+    tiles.push_back({QStringLiteral("main menu, in place"), QSize(6705, 7455) / 15, PaintMenu});
+    return tiles;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (app.arguments().size() != 2) {
+        std::fputs("usage: pechi_contact_sheet OUTPUT.png\n", stderr);
+        return 2;
+    }
+    const std::vector<Tile> tiles = Tiles();
+
+    // Lay the tiles out in rows, left to right.
+    std::vector<QPoint> places;
+    int x = kGap;
+    int y = kGap;
+    int rowHeight = 0;
+    for (const Tile& tile : tiles) {
+        if (x + tile.size.width() > kSheetWidth - kGap && x > kGap) {
+            x = kGap;
+            y += rowHeight + kLabelHeight + kGap;
+            rowHeight = 0;
+        }
+        places.emplace_back(x, y);
+        x += tile.size.width() + kGap;
+        rowHeight = std::max(rowHeight, tile.size.height());
+    }
+    const QSize sheetSize(kSheetWidth, y + rowHeight + kLabelHeight + kGap);
+
+    const qreal ratio = app.devicePixelRatio();
+    QImage sheet(sheetSize * ratio, QImage::Format_RGB32);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(QColor(0x70, 0x70, 0x78));
+    QPainter painter(&sheet);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        painter.save();
+        painter.translate(places[i]);
+        tiles[i].paint(painter);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, tiles[i].size.height() + 2, kSheetWidth, kLabelHeight),
+                         Qt::AlignLeft | Qt::AlignTop, tiles[i].label);
+        painter.restore();
+    }
+    painter.end();
+    if (!sheet.save(app.arguments()[1])) {
+        std::fprintf(stderr, "pechi_contact_sheet: cannot write %s\n", qPrintable(app.arguments()[1]));
+        return 1;
+    }
+    return 0;
+}
