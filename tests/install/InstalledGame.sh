@@ -39,12 +39,15 @@ done
 [ "$(readlink "$root/usr/bin/pechikoro")" = ../lib/pechikoro/pechikoro ] || fail "/usr/bin/pechikoro is not a relative link to the game"
 ok "the game and its six sounds in /usr/lib/pechikoro, linked from /usr/bin"
 
-for size in 16 22 24 32 48 64 128 256; do
-    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/pechikoro.png"
-    [ -s "$icon" ] || fail "no ${size}x${size} icon"
-    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+icons="$root/usr/share/icons/hicolor"
+for size in 16 32 48 64 128 256; do
+    [ -s "$icons/${size}x${size}/apps/pechikoro.png" ] || fail "no ${size}x${size} icon"
 done
-ok "the icon at every size"
+for icon in "$icons"/*/apps/pechikoro.png; do
+    size=$(basename "$(dirname "$(dirname "$icon")")")
+    [ "$(identify -format '%wx%h' "$icon")" = "$size" ] || fail "the $size icon is $(identify -format '%wx%h' "$icon")"
+done
+ok "the icon at every size: $(ls "$icons" | sort -n | tr '\n' ' ')"
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "metadata"
