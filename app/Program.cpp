@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace Program {
 
@@ -17,6 +18,15 @@ void EndAtOnce()
 
 bool Ended() { return ended; }
 
-void ResetEnded() { ended = false; }
+void ResetEnded()
+{
+    if (!ended)
+        return;
+    ended = false;
+    // exit() outside a running loop leaves the thread marked to quit, and every later
+    // loop (a message box's too) would return at once; a full run of the main loop clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 } // namespace Program

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 PechiTitleLogo::PechiTitleLogo()
     : ScreenWindow(Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -27,6 +29,8 @@ PechiTitleLogo::PechiTitleLogo()
     Label1->setGeometry(TwipRect(720, 1800, 4695, 615));
     Label1->setFont(GameFont(PGothic, 26.25, true, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Our gothic runs a little wider than the one the title was laid out in: never cut the line.
+    Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

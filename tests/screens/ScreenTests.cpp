@@ -106,14 +106,16 @@ private slots:
 
 private:
     PechiPlay* OpenLevel(const char* button, MessageWatcher& watcher);
-    QTemporaryDir runtimeDir_;
 };
+
+// Outlives the game's lock, which is let go at the very end of the run.
+QTemporaryDir runtimeDir;
 
 void ScreenTests::initTestCase()
 {
     // Our own lock folder, so a game running elsewhere on this machine does not count.
-    qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toLocal8Bit());
-    QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     InsertFontSubstitutes();
 }
 
@@ -193,7 +195,7 @@ void ScreenTests::LevelButtonOpensThePlayScreen()
             QVERIFY(SamePicture(play->findChild<QLabel*>(QStringLiteral("ImgPechi%1").arg(hole))->pixmap(),
                                 pechi::pictures::Picture("HoleEmptyPicture")));
         QVERIFY(OpenPath("BackMidi"));
-        QVERIFY(PlayingAlias().empty()) << "the play tune waits for はじめる";
+        QVERIFY2(PlayingAlias().empty(), "the play tune waits for はじめる");
         QVERIFY(Button(play, "CmdStart")->hasFocus() || QApplication::focusWidget() == nullptr);
         cleanup();
     }
@@ -206,7 +208,7 @@ void ScreenTests::RoundPlayedByKeysToAClear()
     QVERIFY(play);
     Button(play, "CmdStart")->setFocus();
     Press(play, Qt::Key_Return); // Enter on the focused はじめる starts the round
-    QVERIFY(Timer(play, "Timer1")->isActive() && Timer(play, "Timer2")->isActive());
+    QTRY_VERIFY(Timer(play, "Timer1")->isActive() && Timer(play, "Timer2")->isActive());
     for (const char* name : {"CmdStart", "CmdEnd", "CmdMenu"})
         QVERIFY(!Button(play, name)->isEnabled());
     QCOMPARE(PlayingAlias(), std::string("BackMidi"));
@@ -223,7 +225,7 @@ void ScreenTests::RoundPlayedByKeysToAClear()
     QVERIFY(!Button(play, "CmdStart")->isEnabled());
     QVERIFY(Button(play, "CmdEnd")->isEnabled() && Button(play, "CmdMenu")->isEnabled());
     QVERIFY(!OpenPath("BackMidi"));
-    QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget())) << "Enter must not press a button";
+    QVERIFY2(!qobject_cast<QPushButton*>(QApplication::focusWidget()), "Enter must not press a button");
 
     Press(play, Qt::Key_Return);
     QVERIFY(watcher.texts.size() == 1 && !Program::Ended());
@@ -288,7 +290,7 @@ void ScreenTests::HowToPlayAndBackRestartsTheMenuTune()
     auto* howto = Shown<PechiAsobikata>();
     QVERIFY(howto);
     QCOMPARE(howto->windowTitle(), "あそびかた");
-    QCOMPARE(PlayingAlias(), std::string("MainMidi")) << "the menu tune plays on";
+    QCOMPARE(PlayingAlias(), std::string("MainMidi")); // the menu tune plays on
 
     QTest::mouseClick(Button(howto, "Command1"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
