@@ -1,10 +1,11 @@
 // The four hole pictures are one scene: the same field and hole, with only the mole
 // (and, when hit, its ring and lettering) changing inside the box the mole stays in.
-#include <QImage>
+#include "Renderings.h"
+
 #include <QRect>
-#include <QString>
 #include <gtest/gtest.h>
 
+namespace pechi::pictures {
 namespace {
 
 const char* const kHoles[] = {"HoleEmptyPicture", "HolePeekPicture", "HoleUpPicture", "HitPicture"};
@@ -18,17 +19,6 @@ const QRect kMoleBox(8, 0, 124, 128);
 constexpr int kSameWithinJpeg = 16;
 // A pixel this far from the other picture shows something else.
 constexpr int kClearlyDifferent = 64;
-
-int Distance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
-}
-
-QImage Load(const char* name, int scale) {
-    return QImage(QStringLiteral(":/pictures/%1%2.jpg")
-                      .arg(QString::fromLatin1(name), scale == 2 ? QStringLiteral("@2x") : QString()))
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 struct Comparison {
     int largestOutside = 0;
@@ -54,8 +44,8 @@ TEST(HolePictures, DifferOnlyInsideTheMolesBox) {
         for (int i = 0; i < 4; ++i)
             for (int j = i + 1; j < 4; ++j) {
                 SCOPED_TRACE(std::string(kHoles[i]) + " and " + kHoles[j] + " at " + std::to_string(scale) + "x");
-                const QImage a = Load(kHoles[i], scale);
-                const QImage b = Load(kHoles[j], scale);
+                const QImage a = Rendering(QString::fromLatin1(kHoles[i]), scale);
+                const QImage b = Rendering(QString::fromLatin1(kHoles[j]), scale);
                 ASSERT_EQ(a.size(), b.size());
                 const Comparison comparison = Compare(a, b, box);
                 EXPECT_LE(comparison.largestOutside, kSameWithinJpeg);
@@ -66,3 +56,4 @@ TEST(HolePictures, DifferOnlyInsideTheMolesBox) {
 }
 
 }  // namespace
+}  // namespace pechi::pictures

@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "Renderings.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -60,17 +61,37 @@ TEST(Pictures, BothRenderingsAreJfifFilesOfTheRightSize) {
 
 // Pictures are laid over one another (holes on the grass, buttons and the logo on the
 // backgrounds), so their field must be one colour, kept flat by the compression.
+QRgb Field() {
+    static const QRgb field = Rendering(QStringLiteral("GrassPicture")).pixel(0, 0);
+    return field;
+}
+
 TEST(Pictures, EveryPictureStandsOnTheSameFlatField) {
-    const QRgb field = QImage(QStringLiteral(":/pictures/GrassPicture.jpg")).pixel(0, 0);
     for (const Expected& expected : kPictures) {
         SCOPED_TRACE(expected.name);
-        const QImage image(QStringLiteral(":/pictures/%1.jpg").arg(QString::fromLatin1(expected.name)));
-        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0)}) {
-            const QRgb pixel = image.pixel(corner);
-            EXPECT_LE(std::abs(qRed(pixel) - qRed(field)) + std::abs(qGreen(pixel) - qGreen(field)) +
-                          std::abs(qBlue(pixel) - qBlue(field)),
-                      3);
+        const QImage image = Rendering(QString::fromLatin1(expected.name));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0)})
+            EXPECT_LE(Distance(image.pixel(corner), Field()), 2);
+    }
+}
+
+// The menu's buttons are 49 pixels high and show the middle of their 60-pixel
+// picture, rows 6 to 54, so the words keep to the rows between, clear of the cut.
+TEST(Pictures, ButtonWordsKeepToTheMiddleOfThePicture) {
+    for (const char* name : {"KantanButtonPicture", "FutuuButtonPicture", "TaihenButtonPicture",
+                             "AsobikataButtonPicture", "OwariButtonPicture"}) {
+        SCOPED_TRACE(name);
+        const QImage image = Rendering(QString::fromLatin1(name));
+        int lettered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool middle = y >= 7 && y <= 52;
+            for (int x = 0; x < image.width(); ++x) {
+                const bool field = Distance(image.pixel(x, y), Field()) <= 32;
+                ASSERT_TRUE(field || middle) << "lettering at " << x << ", " << y;
+                lettered += field ? 0 : 1;
+            }
         }
+        EXPECT_GT(lettered, image.width() * image.height() / 5);
     }
 }
 

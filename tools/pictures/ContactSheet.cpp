@@ -10,9 +10,11 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -21,7 +23,8 @@ using pechi::pictures::Picture;
 
 constexpr int kSheetWidth = 1180;
 constexpr int kGap = 16;
-constexpr int kLabelHeight = 20;
+constexpr int kLabelHeight = 34;  // two lines: the name, then the size
+constexpr int kMinTileWidth = 150;
 
 struct Tile {
     QString label;
@@ -29,16 +32,21 @@ struct Tile {
     std::function<void(QPainter&)> paint;
 };
 
-// Every picture in the resources, in name order, by its 1x file.
+// Every picture in the resources by its 1x file, smallest first so that the rows fill.
 QStringList PictureNames() {
-    QStringList names;
+    QList<std::pair<int, QString>> found;
     QDirIterator files(QStringLiteral(":/pictures"), {QStringLiteral("*.jpg")}, QDir::Files);
     while (files.hasNext()) {
-        const QString name = files.nextFileInfo().completeBaseName();
-        if (!name.endsWith(u"@2x"))
-            names << name;
+        const QFileInfo file = files.nextFileInfo();
+        if (file.completeBaseName().endsWith(u"@2x"))
+            continue;
+        const QSize size = QImageReader(file.filePath()).size();
+        found.emplaceBack(size.width() * size.height(), file.completeBaseName());
     }
-    names.sort();
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const auto& [area, name] : found)
+        names << name;
     return names;
 }
 
@@ -83,22 +91,22 @@ std::vector<Tile> Tiles() {
     for (const QString& name : PictureNames()) {
         const QPixmap picture = Picture(name);
         const QSize size = picture.deviceIndependentSize().toSize();
-        tiles.push_back({QStringLiteral("%1  %2×%3").arg(name).arg(size.width()).arg(size.height()), size,
+        tiles.push_back({QStringLiteral("%1\n%2 × %3").arg(name).arg(size.width()).arg(size.height()), size,
                          [picture](QPainter& painter) { painter.drawPixmap(0, 0, picture); }});
     }
     const QList<QSize> iconSizes = pechi::pictures::AppIcon().availableSizes();
     int iconsWidth = 0;
     for (const QSize& size : iconSizes)
         iconsWidth += size.width() + kGap / 2;
-    tiles.push_back({QStringLiteral("AppIcon  16 to 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
+    tiles.push_back({QStringLiteral("AppIcon\n16, 32, 48, 64, 128, 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
                          int x = 0;
                          for (const QSize& size : iconSizes) {
                              painter.drawPixmap(x, 256 - size.height(), pechi::pictures::AppIcon().pixmap(size));
                              x += size.width() + kGap / 2;
                          }
                      }});
-    tiles.push_back({QStringLiteral("play field, in place"), QSize(6855, 7215) / 15, PaintPlayField});
-    tiles.push_back({QStringLiteral("main menu, in place"), QSize(6705, 7455) / 15, PaintMenu});
+    tiles.push_back({QStringLiteral("play field, in place\n(one hole of each kind)"), QSize(6855, 7215) / 15, PaintPlayField});
+    tiles.push_back({QStringLiteral("main menu, in place\n(buttons cut to 49 pixels)"), QSize(6705, 7455) / 15, PaintMenu});
     return tiles;
 }
 
@@ -118,13 +126,14 @@ int main(int argc, char** argv) {
     int y = kGap;
     int rowHeight = 0;
     for (const Tile& tile : tiles) {
-        if (x + tile.size.width() > kSheetWidth - kGap && x > kGap) {
+        const int width = std::max(tile.size.width(), kMinTileWidth);
+        if (x + width > kSheetWidth - kGap && x > kGap) {
             x = kGap;
             y += rowHeight + kLabelHeight + kGap;
             rowHeight = 0;
         }
         places.emplace_back(x, y);
-        x += tile.size.width() + kGap;
+        x += width + kGap;
         rowHeight = std::max(rowHeight, tile.size.height());
     }
     const QSize sheetSize(kSheetWidth, y + rowHeight + kLabelHeight + kGap);
