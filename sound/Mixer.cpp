@@ -8,12 +8,14 @@
 
 #include "MidiFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +27,7 @@ constexpr int EffectChannel = 0;
 // chord still stays clear of clipping.
 constexpr int MusicVolume = MIX_MAX_VOLUME / 2;
 constexpr std::uintmax_t LargestTune = 4 << 20;
+constexpr std::uintmax_t LargestEffect = 16 << 20;
 
 // Only plain files are handed to the decoders: a FIFO or a device would block the open.
 bool PlainFile(const std::string& path)
@@ -33,17 +36,26 @@ bool PlainFile(const std::string& path)
     return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path)
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::uintmax_t largest)
 {
     std::error_code error;
     const auto file = std::filesystem::u8path(path);
-    if (!PlainFile(path) || std::filesystem::file_size(file, error) > LargestTune || error)
+    if (!PlainFile(path) || std::filesystem::file_size(file, error) > largest || error)
         return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof())
+    if (in.bad())
         return std::nullopt;
     return bytes;
+}
+
+// Only WAV files are effects: the mixer would otherwise hand other files to its music
+// decoders and synthesise a whole tune into memory before playing it.
+bool LooksLikeWav(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::string_view riff = "RIFF", wave = "WAVE";
+    return bytes.size() >= 12 && std::equal(riff.begin(), riff.end(), bytes.begin()) &&
+           std::equal(wave.begin(), wave.end(), bytes.begin() + 8);
 }
 
 } // namespace
@@ -99,18 +111,23 @@ void Mixer::Close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-_Mix_Music* Mixer::LoadMusic(const std::string& path)
+std::optional<std::vector<std::uint8_t>> Mixer::ReadTune(const std::string& path)
+{
+    auto bytes = ReadFile(path, LargestTune);
+    if (!bytes || !ReadMidi(*bytes)) {
+        qCWarning(lcSound) << "not a readable Standard MIDI File:" << path.c_str();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+_Mix_Music* Mixer::LoadMusic(const std::vector<std::uint8_t>& tune)
 {
     if (!Ready())
         return nullptr;
-    const auto bytes = ReadTune(path);
-    if (!bytes || !ReadMidi(*bytes)) {
-        qCWarning(lcSound) << "not a readable Standard MIDI File:" << path.c_str();
-        return nullptr;
-    }
-    Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), MUS_MID, 1);
+    Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(tune.data(), static_cast<int>(tune.size())), MUS_MID, 1);
     if (!music)
-        qCWarning(lcSound) << "cannot play tune" << path.c_str() << ":" << Mix_GetError();
+        qCWarning(lcSound) << "the synthesiser cannot play a tune:" << Mix_GetError();
     return music;
 }
 
@@ -143,7 +160,10 @@ void Mixer::PlayEffect(const std::string& path)
         return;
     auto cached = effects_.find(path);
     if (cached == effects_.end()) {
-        Mix_Chunk* chunk = PlainFile(path) ? Mix_LoadWAV(path.c_str()) : nullptr;
+        const auto bytes = ReadFile(path, LargestEffect);
+        Mix_Chunk* chunk = bytes && LooksLikeWav(*bytes)
+                               ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                               : nullptr;
         if (!chunk) {
             qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":" << Mix_GetError();
             Mix_HaltChannel(EffectChannel);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct _Mix_Music;
 struct Mix_Chunk;
@@ -22,7 +25,11 @@ public:
     bool Ready();
     void Close();
 
-    _Mix_Music* LoadMusic(const std::string& path);
+    // The bytes of a tune file, if it is a whole Standard MIDI File.
+    static std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path);
+    // A tune ready to play from its start. The synthesiser cannot rewind a tune it has
+    // played, so every start from the beginning needs a fresh one.
+    _Mix_Music* LoadMusic(const std::vector<std::uint8_t>& tune);
     void FreeMusic(_Mix_Music* music);
     void PlayMusic(_Mix_Music* music);
     void StopMusic();

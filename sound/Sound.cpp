@@ -8,7 +8,9 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 namespace pechi::sound {
 namespace {
@@ -16,7 +18,9 @@ namespace {
 struct Tune {
     std::string Alias;
     std::string Path;
+    std::vector<std::uint8_t> Bytes;
     Mix_Music* Music;
+    bool Played = false;
 };
 
 // The open tunes by alias key, and which of them was played last.
@@ -38,10 +42,11 @@ MciResult OpenTune(const MciCommand& command)
     const std::string key = AliasKey(command.Alias);
     if (State().Open.contains(key))
         return MciResult::AliasTaken;
-    Mix_Music* music = Mixer::Instance().LoadMusic(command.Path);
+    auto bytes = Mixer::Instance().Ready() ? Mixer::ReadTune(command.Path) : std::nullopt;
+    Mix_Music* music = bytes ? Mixer::Instance().LoadMusic(*bytes) : nullptr;
     if (!music)
         return MciResult::FileError;
-    State().Open.emplace(key, Tune{command.Alias, command.Path, music});
+    State().Open.emplace(key, Tune{command.Alias, command.Path, std::move(*bytes), music});
     return MciResult::Ok;
 }
 
@@ -50,7 +55,15 @@ MciResult PlayTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Mixer::Instance().PlayMusic(tune->second.Music);
+    Tune& playing = tune->second;
+    if (playing.Played) {
+        if (Mix_Music* fresh = Mixer::Instance().LoadMusic(playing.Bytes)) {
+            Mixer::Instance().FreeMusic(playing.Music);
+            playing.Music = fresh;
+        }
+    }
+    Mixer::Instance().PlayMusic(playing.Music);
+    playing.Played = true;
     State().Playing = key;
     return MciResult::Ok;
 }

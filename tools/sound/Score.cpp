@@ -345,9 +345,9 @@ void Parser::Event(const Voice& voice, SectionVoice& part, std::string_view toke
 
 void Parser::Assemble()
 {
-    line_ = playLine_;
     if (order_.empty())
         Fail("the score has no play line");
+    line_ = playLine_;
     double bpm = bpm_;
     song_.Tempi.push_back({0, bpm});
     int offset = 0;

@@ -1,0 +1,111 @@
+#include "SoundFixtures.h"
+
+#include <Module1.h>
+#include <Sound.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+
+using namespace pechi::sound;
+using namespace pechi::soundtest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+// The ways a sound file can be broken, each made in the folder under the given name.
+struct Broken {
+    const char* What;
+    std::function<void(const std::filesystem::path&)> Make;
+};
+
+Bytes RandomBytes(std::size_t count)
+{
+    std::mt19937 random(7);
+    Bytes bytes(count);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+Bytes Prefix(const std::filesystem::path& file, std::size_t count)
+{
+    Bytes bytes = ReadBytes(file);
+    bytes.resize(std::min(bytes.size(), count));
+    return bytes;
+}
+
+Bytes Join(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+const std::vector<Broken>& BrokenFiles(const char* kindOfFile)
+{
+    static const std::filesystem::path otherKind = GameSoundFile(std::string(kindOfFile) == "mid" ? "bse_b4.wav" : "tam-n08.mid");
+    static const std::filesystem::path sameKind = GameSoundFile(std::string(kindOfFile) == "mid" ? "tam-n08.mid" : "bse_b4.wav");
+    static const std::vector<Broken> cases{
+        {"missing", [](const auto&) {}},
+        {"empty", [](const auto& path) { WriteBytes(path, {}); }},
+        {"first 60 bytes", [](const auto& path) { WriteBytes(path, Prefix(sameKind, 60)); }},
+        {"cut in half", [](const auto& path) { WriteBytes(path, Prefix(sameKind, std::filesystem::file_size(sameKind) / 2)); }},
+        {"random bytes", [](const auto& path) { WriteBytes(path, RandomBytes(4096)); }},
+        {"right magic, random rest", [](const auto& path) { WriteBytes(path, Join(Prefix(sameKind, 16), RandomBytes(4096))); }},
+        {"the other kind of file", [](const auto& path) { WriteBytes(path, ReadBytes(otherKind)); }},
+        {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+        {"a pipe nobody writes to", [](const auto& path) { mkfifo(path.c_str(), 0600); }},
+        {"huge", [](const auto& path) { WriteBytes(path, {}); std::filesystem::resize_file(path, 1u << 30); }},
+    };
+    return cases;
+}
+
+// Every call on a broken file comes back at once; a real file is opened in well under this.
+constexpr auto PromptReply = std::chrono::milliseconds(1500);
+
+TEST(BadFiles, BrokenTunesFailTheOpenAtOnce)
+{
+    ASSERT_TRUE(DeviceOpen());
+    for (const Broken& broken : BrokenFiles("mid")) {
+        SCOPED_TRACE(broken.What);
+        TempDir dir;
+        const std::string path = dir / "tam-n08.mid";
+        broken.Make(path);
+        const auto start = Clock::now();
+        // A tune cut in half still starts like one; it is refused all the same.
+        EXPECT_EQ(SendMci("open \"" + path + "\" alias MainMidi"), MciResult::FileError);
+        EXPECT_EQ(SendMci("play MainMidi from 0"), MciResult::NotOpen);
+        EXPECT_EQ(SendMci("close MainMidi"), MciResult::NotOpen);
+        EXPECT_LT(Clock::now() - start, PromptReply);
+    }
+}
+
+TEST(BadFiles, BrokenEffectsPlayNothingAndTheNextGoodOnePlays)
+{
+    ASSERT_TRUE(DeviceOpen());
+    for (const Broken& broken : BrokenFiles("wav")) {
+        SCOPED_TRACE(broken.What);
+        TempDir dir;
+        broken.Make(dir / "bse_b4.wav");
+        Module1::BasePath = dir.Path().string() + "/";
+        const auto start = Clock::now();
+        PlayEffect("bse_b4.wav");
+        EXPECT_LT(Clock::now() - start, PromptReply);
+        const std::string what = broken.What;
+        if (what != "cut in half" && what != "first 60 bytes") { // a WAV cut short plays what it holds
+            EXPECT_EQ(PlayingEffect(), "");
+        }
+
+        Module1::BasePath = GameSoundFile("").string();
+        PlayEffect("ose_b1.wav");
+        EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
+    }
+}
+
+} // namespace

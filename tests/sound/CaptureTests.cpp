@@ -1,0 +1,220 @@
+// What the player hears: SDL's disk driver writes the mixed output to a file, and these
+// tests read it back while the layer plays.
+#include "SoundFixtures.h"
+
+#include <Module1.h>
+#include <Sound.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+using namespace pechi::sound;
+using namespace pechi::soundtest;
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr std::size_t Seconds(double seconds) { return static_cast<std::size_t>(seconds * Rate); }
+
+using Frames = std::vector<std::int16_t>; // left and right, interleaved
+
+// The file the disk driver writes: 16-bit stereo frames at 44.1 kHz, in real time.
+class Output {
+public:
+    explicit Output(std::filesystem::path path) : path_(std::move(path)) {}
+
+    std::size_t Written() const
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path_, error);
+        return error ? 0 : static_cast<std::size_t>(size / 4);
+    }
+
+    // The frames from `from` on, once the driver has written them.
+    Frames Read(std::size_t from, std::size_t count) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Written() < from + count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames frames(count * 2);
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from * 4));
+        in.read(reinterpret_cast<char*>(frames.data()), static_cast<std::streamsize>(frames.size() * 2));
+        return frames;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+double LevelDb(const Frames& frames)
+{
+    double sum = 0;
+    for (std::int16_t sample : frames)
+        sum += static_cast<double>(sample) * sample;
+    const double rms = std::sqrt(sum / std::max<std::size_t>(frames.size(), 1)) / 32768;
+    return 20 * std::log10(std::max(rms, 1e-9));
+}
+
+bool Silent(const Frames& frames)
+{
+    return std::all_of(frames.begin(), frames.end(), [](std::int16_t s) { return s == 0; });
+}
+
+std::string Open(const std::filesystem::path& path, const std::string& alias)
+{
+    return "open \"" + path.string() + "\" alias " + alias;
+}
+
+// Clearly heard, though quiet: far above the noise floor of any synthesiser voice.
+constexpr double Audible = -50;
+
+TempDir* captureDir = nullptr;
+
+class Capture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(DeviceOpen()); }
+    void TearDown() override
+    {
+        SendMci("close MainMidi");
+        SendMci("close BackMidi");
+        SendMci("close Test");
+    }
+
+    Output out_{captureDir->Path() / "output.raw"};
+    TempDir files_;
+};
+
+TEST_F(Capture, TheMenuTuneSoundsUntilItIsClosed)
+{
+    ASSERT_EQ(SendMci(Open(GameSoundFile("tam-n08.mid"), "MainMidi")), MciResult::Ok);
+    SendMci("play MainMidi from 0");
+    const std::size_t playing = out_.Written();
+    EXPECT_GT(LevelDb(out_.Read(playing + Seconds(0.3), Seconds(1.0))), Audible);
+
+    SendMci("close MainMidi");
+    const std::size_t closed = out_.Written();
+    EXPECT_TRUE(Silent(out_.Read(closed + Seconds(0.1), Seconds(0.4))));
+}
+
+TEST_F(Capture, PlayFromZeroStartsAgainFromTheBeginning)
+{
+    // One short knock at the start, then rests: only a start from the beginning is heard.
+    WriteBytes(files_ / "knock.mid", Tune("tempo 240\n"
+                                          "voice kit channel 10 reverb 0\n"
+                                          "section A\n"
+                                          "kit | wb/4 r/4 r/2 |\n"
+                                          "play A\n"));
+    ASSERT_EQ(SendMci(Open(files_ / "knock.mid", "Test")), MciResult::Ok);
+    SendMci("play Test from 0");
+    std::size_t mark = out_.Written();
+    const double knock = LevelDb(out_.Read(mark, Seconds(0.3)));
+    EXPECT_GT(knock, Audible);
+    EXPECT_LT(LevelDb(out_.Read(mark + Seconds(0.5), Seconds(0.2))), knock - 30) << "the knock should have died away";
+
+    SendMci("play Test from 0");
+    mark = out_.Written();
+    EXPECT_GT(LevelDb(out_.Read(mark, Seconds(0.3))), knock - 10) << "playing again while playing starts over";
+
+    // The tune plays once: after its end it stays silent, and then starts over again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (PlayingAlias() != "" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(PlayingAlias(), "");
+    EXPECT_LT(LevelDb(out_.Read(out_.Written(), Seconds(0.2))), knock - 40);
+    SendMci("play Test from 0");
+    mark = out_.Written();
+    EXPECT_GT(LevelDb(out_.Read(mark, Seconds(0.3))), knock - 10) << "playing after the end starts over";
+}
+
+TEST_F(Capture, AnEffectIsHeardOverTheMusicAndTheMusicGoesOn)
+{
+    // A steady organ chord as music, so that its level is the same from moment to moment.
+    WriteBytes(files_ / "organ.mid", Tune("tempo 120\n"
+                                          "voice organ channel 1 program 17 volume 50 reverb 0\n"
+                                          "section A\n"
+                                          "organ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ |\n"
+                                          "play A\n"));
+    WriteBytes(files_ / "tone.wav", ToneWav(0.5, 1000, 0.5));
+    Module1::BasePath = files_.Path().string() + "/";
+    SendMci(Open(files_ / "organ.mid", "BackMidi"));
+    SendMci("play BackMidi from 0");
+    std::size_t mark = out_.Written();
+    const double music = LevelDb(out_.Read(mark + Seconds(0.5), Seconds(0.2)));
+    ASSERT_GT(music, Audible);
+
+    PlayEffect("tone.wav");
+    mark = out_.Written();
+    EXPECT_GT(LevelDb(out_.Read(mark + Seconds(0.1), Seconds(0.2))), music + 6);
+    EXPECT_NEAR(LevelDb(out_.Read(mark + Seconds(0.8), Seconds(0.2))), music, 3);
+    EXPECT_EQ(PlayingAlias(), "BackMidi");
+}
+
+TEST_F(Capture, ASecondEffectCutsTheFirst)
+{
+    WriteBytes(files_ / "long.wav", ToneWav(1.5, 500, 0.4));
+    WriteBytes(files_ / "short.wav", ToneWav(0.1, 2000, 0.4));
+    Module1::BasePath = files_.Path().string() + "/";
+    PlayEffect("long.wav");
+    EXPECT_GT(LevelDb(out_.Read(out_.Written(), Seconds(0.2))), Audible);
+    PlayEffect("short.wav");
+    const std::size_t mark = out_.Written();
+    EXPECT_TRUE(Silent(out_.Read(mark + Seconds(0.3), Seconds(0.5)))) << "the long tone went on";
+}
+
+// The round's 30th hit: the hit effect starts, the play music is closed and the clear
+// effect starts at once. From its start on the player hears the clear effect alone.
+TEST_F(Capture, TheClearEffectReplacesTheThirtiethHit)
+{
+    const Frames clear = [] {
+        const auto bytes = ReadBytes(GameSoundFile("ose_b1.wav"));
+        Frames mono(bytes.size() / 2 - 22);
+        std::memcpy(mono.data(), bytes.data() + 44, mono.size() * 2);
+        return mono;
+    }();
+    Module1::BasePath = GameSoundFile("").string();
+    SendMci(Open(GameSoundFile("tamau01.mid"), "BackMidi"));
+    SendMci("play BackMidi from 0");
+    out_.Read(out_.Written(), Seconds(0.3));
+
+    const std::size_t mark = out_.Written();
+    PlayEffect("bse_b4.wav");
+    SendMci("close BackMidi");
+    PlayEffect("ose_b1.wav");
+    EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
+
+    const std::size_t lookBack = std::min<std::size_t>(mark, 8192);
+    const Frames heard = out_.Read(mark - lookBack, lookBack + Seconds(1.0));
+    const std::size_t compared = Seconds(0.3);
+    auto matchesAt = [&](std::size_t frame) {
+        for (std::size_t i = 0; i < compared; ++i)
+            if (heard[2 * (frame + i)] != clear[i] || heard[2 * (frame + i) + 1] != clear[i])
+                return false;
+        return true;
+    };
+    bool found = false;
+    for (std::size_t frame = 0; frame + compared <= heard.size() / 2 && !found; ++frame)
+        found = matchesAt(frame);
+    EXPECT_TRUE(found) << "no stretch of the output is the clear effect alone";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TempDir dir;
+    captureDir = &dir;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "output.raw").c_str(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    Shutdown();
+    return failed;
+}

@@ -1,0 +1,96 @@
+#include <MidiFile.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using pechi::sound::ReadMidi;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes Header(std::uint8_t tracks, std::uint8_t divisionHigh = 0x01, std::uint8_t divisionLow = 0xE0)
+{
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, tracks, divisionHigh, divisionLow};
+}
+
+Bytes Track(const Bytes& events)
+{
+    const auto size = static_cast<std::uint32_t>(events.size());
+    Bytes track{'M', 'T', 'r', 'k', static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+    track.insert(track.end(), events.begin(), events.end());
+    return track;
+}
+
+const Bytes EndOfTrack{0x00, 0xFF, 0x2F, 0x00};
+
+// 480 ticks a quarter: a half note at 120 beats a minute, then a half note at 60.
+const Bytes TwoTempoTrack{
+    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // 500000 us a quarter
+    0x00, 0x90, 60, 100, 0x87, 0x40, 0x80, 60, 0, // 960 ticks later
+    0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, // 1000000 us a quarter
+    0x00, 0x90, 62, 100, 0x87, 0x40, 62, 0, // running status
+    0x00, 0xFF, 0x2F, 0x00,
+};
+
+TEST(MidiFile, ReadsNotesAndLengthThroughTempoChanges)
+{
+    const auto summary = ReadMidi(Concat({Header(2), Track(TwoTempoTrack), Track({0x00, 0xC0, 5, 0x81, 0x00, 0x91, 64, 90, 0x00, 0xFF, 0x2F, 0x00})}));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->Format, 1);
+    EXPECT_EQ(summary->Tracks, 2);
+    EXPECT_EQ(summary->Notes, 3);
+    EXPECT_DOUBLE_EQ(summary->Seconds, 1.0 + 2.0);
+}
+
+TEST(MidiFile, SkipsChunksOfUnknownKinds)
+{
+    const Bytes foreign{'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2};
+    EXPECT_TRUE(ReadMidi(Concat({Header(1), foreign, Track(EndOfTrack)})));
+}
+
+TEST(MidiFile, RefusesBrokenFiles)
+{
+    const Bytes valid = Concat({Header(1), Track(TwoTempoTrack)});
+    const struct {
+        const char* What;
+        Bytes File;
+    } cases[] = {
+        {"empty", {}},
+        {"header only", Header(1)},
+        {"header cut short", Bytes(valid.begin(), valid.begin() + 10)},
+        {"last byte missing", Bytes(valid.begin(), valid.end() - 1)},
+        {"not MThd", Concat({Bytes{'R', 'I', 'F', 'F'}, Bytes(valid.begin() + 4, valid.end())})},
+        {"no tracks", Header(0)},
+        {"time-code division", Concat({Header(1, 0xE7, 0x28), Track(EndOfTrack)})},
+        {"zero division", Concat({Header(1, 0, 0), Track(EndOfTrack)})},
+        {"fewer tracks than said", Concat({Header(2), Track(EndOfTrack)})},
+        {"no end of track", Concat({Header(1), Track({0x00, 0x90, 60, 100})})},
+        {"events after the end", Concat({Header(1), Track({0x00, 0xFF, 0x2F, 0x00, 0x00, 0x90, 60, 100})})},
+        {"running status with none", Concat({Header(1), Track({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})})},
+        {"data byte above 127", Concat({Header(1), Track({0x00, 0x90, 0xC0, 100, 0x00, 0xFF, 0x2F, 0x00})})},
+        {"five-byte delta time", Concat({Header(1), Track({0x81, 0x81, 0x81, 0x81, 0x01, 0xFF, 0x2F, 0x00})})},
+        {"meta longer than track", Concat({Header(1), Track({0x00, 0xFF, 0x01, 0x7F, 'a'})})},
+        {"sysex longer than track", Concat({Header(1), Track({0x00, 0xF0, 0x7F, 0x01})})},
+        {"tempo of zero", Concat({Header(1), Track({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0xFF, 0x2F, 0x00})})},
+        {"system common message", Concat({Header(1), Track({0x00, 0xF2, 0, 0, 0x00, 0xFF, 0x2F, 0x00})})},
+    };
+    ASSERT_TRUE(ReadMidi(valid));
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.What);
+        EXPECT_FALSE(ReadMidi(broken.File));
+    }
+}
+
+} // namespace

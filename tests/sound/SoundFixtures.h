@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small files and folders that the sound tests make for themselves.
+namespace pechi::soundtest {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+void WriteText(const std::filesystem::path& path, std::string_view text);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+
+// A Standard MIDI File made from score text.
+std::vector<std::uint8_t> Tune(std::string_view score);
+
+// A mono WAV of a steady sine tone.
+std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level);
+
+// Where the build writes the game's sound files.
+std::filesystem::path GameSoundFile(std::string_view name);
+
+} // namespace pechi::soundtest
