@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
     QApplication::setApplicationVersion(QStringLiteral("2.00"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pechikoro"));
     QApplication::setQuitOnLastWindowClosed(false); // screens end the game themselves
     InsertFontSubstitutes();
 

@@ -104,5 +104,17 @@ ls "$XDG_RUNTIME_DIR"/pechikoro.lock >/dev/null 2>&1 || fail "the killed game le
 start_game
 wait_window Form1 10 >/dev/null || fail "a stale lock kept the game from starting"
 ok "a stale lock does not block the next start"
-wait_window ぺちころ 5 >/dev/null || fail "no menu after the stale lock"
+menu=$(wait_window ぺちころ 5) || fail "no menu after the stale lock"
+
+# 6. How to play, and back.
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+xdotool mousemove $((X + 208 + 100)) $((Y + 288 + 24)) click 1
+howto=$(wait_window あそびかた 5) || fail "no how-to-play screen"
+sleep 0.3
+shot howto
+eval "$(xdotool getwindowgeometry --shell "$howto")"
+xdotool mousemove $((X + 304 + 64)) $((Y + 304 + 24)) click 1
+wait_window ぺちころ 5 >/dev/null || fail "no menu after もどる"
+gone あそびかた || fail "the how-to-play screen stayed"
+ok "how to play, and back to the menu"
 echo "screenshots in $shots"
