@@ -1,0 +1,82 @@
+// The game copied into a folder whose name holds spaces, Japanese and a double quote:
+// every tune and effect is found there and plays. Run by RunFromOddFolder.sh, which makes
+// the folder; the screens run offscreen with SDL's dummy driver.
+
+#include "Fonts.h"
+#include "Module1.h"
+#include "PechiMainMenu.h"
+#include "PechiPlay.h"
+#include "Sound.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace pechi::sound;
+
+class FolderTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void MusicAndEffectsPlayFromTheGamesFolder();
+
+private:
+    // What sounds at the moment each message box shows; the box is then answered.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QStringList effectsUnderBoxes_;
+};
+
+void FolderTests::initTestCase()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    QVERIFY2(dir.contains(' ') && dir.contains('"') && dir.contains(QStringLiteral("ぺちころ")),
+             qPrintable("not run from an odd folder: " + dir));
+    InsertFontSubstitutes();
+    PechiPlay::UseRandomSource([] { return 0.0; }); // the left mole is up after each step
+    qApp->installEventFilter(this);
+}
+
+bool FolderTests::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
+        effectsUnderBoxes_ << QString::fromStdString(PlayingEffect());
+        QTimer::singleShot(0, box, &QMessageBox::accept);
+    }
+    return false;
+}
+
+void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
+{
+    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+    auto* menu = new PechiMainMenu;
+    menu->show();
+    QVERIFY(DeviceOpen());
+    QCOMPARE(Module1::BasePath, dir + "/");
+    QCOMPARE(OpenPath("MainMidi").value_or(""), dir + "/tam-n08.mid");
+    QCOMPARE(PlayingAlias(), std::string("MainMidi"));
+
+    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("CmdKantan")), Qt::LeftButton);
+    auto* play = qobject_cast<PechiPlay*>(ScreenWindow::Current());
+    QVERIFY(play);
+    QCOMPARE(effectsUnderBoxes_, QStringList{QString::fromStdString(dir + "/ose_a1.wav")});
+    QCOMPARE(OpenPath("BackMidi").value_or(""), dir + "/tamau01.mid");
+
+    QTest::mouseClick(play->findChild<QPushButton*>(QStringLiteral("CmdStart")), Qt::LeftButton);
+    QCOMPARE(PlayingAlias(), std::string("BackMidi"));
+    auto* moles = play->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QMetaObject::invokeMethod(moles, "timeout");
+    QTest::keyClick(play, Qt::Key_Left);
+    QCOMPARE(PlayingEffect(), dir + "/bse_b4.wav");
+
+    for (int hit = 2; hit <= 30; ++hit) {
+        QMetaObject::invokeMethod(moles, "timeout");
+        QTest::keyClick(play, Qt::Key_Left);
+    }
+    QCOMPARE(effectsUnderBoxes_.last(), QString::fromStdString(dir + "/ose_b1.wav"));
+}
+
+QTEST_MAIN(FolderTests)
+#include "FolderTests.moc"

@@ -1,0 +1,150 @@
+// Fifty trips menu → level → a round of random keys at full speed → menu, on the real
+// screens offscreen with the sound layer on SDL's dummy driver. After the first trips have
+// filled Qt's caches, the trips that follow leave no more live objects or heap behind.
+
+#include "Fonts.h"
+#include "PechiMainMenu.h"
+#include "PechiPlay.h"
+#include "Program.h"
+#include "Sound.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+// Qt's hook table for tools that follow every QObject (QtCore exports it for debuggers).
+extern Q_DECL_IMPORT quintptr qtHookData[];
+
+namespace {
+
+constexpr int HookAddQObject = 3;
+constexpr int HookRemoveQObject = 4;
+std::atomic<long> liveObjects{0};
+
+void CountLiveObjects()
+{
+    qtHookData[HookAddQObject] = reinterpret_cast<quintptr>(+[](QObject*) { ++liveObjects; });
+    qtHookData[HookRemoveQObject] = reinterpret_cast<quintptr>(+[](QObject*) { --liveObjects; });
+}
+
+long LiveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long>(mallinfo2().uordblks);
+#endif
+}
+
+// Presses OK on every message box as soon as it shows, keeping count of each text.
+class BoxAnswerer : public QObject {
+public:
+    QMap<QString, int> seen;
+
+    BoxAnswerer() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
+            ++seen[box->text()];
+            QTimer::singleShot(0, box, &QMessageBox::accept);
+        }
+        return false;
+    }
+};
+
+template <typename Screen> Screen* Shown() { return qobject_cast<Screen*>(ScreenWindow::Current()); }
+
+QPushButton* Button(QWidget* screen, const char* name)
+{
+    return screen->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class ScreenSoakTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void FiftyTripsThroughARoundLeaveNothingBehind();
+};
+
+void ScreenSoakTests::initTestCase()
+{
+    InsertFontSubstitutes();
+    CountLiveObjects();
+}
+
+void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
+{
+    constexpr int Trips = 50;
+    constexpr int WarmUpTrips = 5;
+    std::mt19937 random(20261213);
+    PechiPlay::UseRandomSource([&] { return std::generate_canonical<double, 53>(random); });
+    BoxAnswerer answerer;
+    const char* const levelButtons[] = {"CmdKantan", "CmdFutuu", "CmdTaihen"};
+    // Every key of the game and a few it ignores.
+    const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right, Qt::Key_Down,
+                            Qt::Key_Space, Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_F1};
+    long objectsAfterWarmUp = 0;
+    long heapAfterWarmUp = 0;
+
+    (new PechiMainMenu)->show();
+    for (int trip = 1; trip <= Trips; ++trip) {
+        auto* menu = Shown<PechiMainMenu>();
+        QVERIFY(menu);
+        QTest::mouseClick(Button(menu, levelButtons[trip % 3]), Qt::LeftButton);
+        auto* play = Shown<PechiPlay>();
+        QVERIFY(play);
+        // A round in a moment: the clock ticks every 4 ms, the moles every 1 ms.
+        play->findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1);
+        play->findChild<QTimer*>(QStringLiteral("Timer2"))->setInterval(4);
+        QTest::mouseClick(Button(play, "CmdStart"), Qt::LeftButton);
+        QCOMPARE(pechi::sound::PlayingAlias(), std::string("BackMidi"));
+        // Every fourth player presses only keys that strike no hole, and loses.
+        std::uniform_int_distribution<int> key(trip % 4 == 0 ? 5 : 0, std::size(keys) - 1);
+        while (!Button(play, "CmdMenu")->isEnabled()) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : play, keys[key(random)]);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(PechiPlay::RoundStateOfRun().HitCount <= 30);
+        QTest::mouseClick(Button(play, "CmdMenu"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+        QVERIFY(!Program::Ended());
+
+        if (trip == WarmUpTrips) {
+            objectsAfterWarmUp = liveObjects;
+            heapAfterWarmUp = LiveHeapBytes();
+        }
+        if (trip % 10 == 0 || trip == WarmUpTrips)
+            qInfo("trip %d: %ld live objects, %ld heap bytes", trip, long(liveObjects), LiveHeapBytes());
+    }
+    const int clears = answerer.seen.value(QStringLiteral("くりあ！"));
+    const int gameOvers = answerer.seen.value(QStringLiteral("げーむおーばー！"));
+    qInfo("%d rounds cleared, %d lost", clears, gameOvers);
+    QCOMPARE(clears + gameOvers, Trips);
+    QVERIFY(clears > 0 && gameOvers > 0);
+    QVERIFY2(liveObjects <= objectsAfterWarmUp, "the trips leave objects behind");
+    // SDL_mixer's FluidSynth decoder keeps about 3 KB for every tune it has loaded and freed
+    // (two a trip, some 250 KB here): that much is theirs, anything more would be ours.
+    QVERIFY2(LiveHeapBytes() - heapAfterWarmUp < 512 * 1024, "the trips leave heap behind");
+}
+
+QTEST_MAIN(ScreenSoakTests)
+#include "ScreenSoakTests.moc"
