@@ -76,7 +76,7 @@ TEST(Pictures, EveryPictureStandsOnTheSameFlatField) {
 }
 
 // The menu's buttons are 49 pixels high and show the middle of their 60-pixel
-// picture, rows 6 to 54, so the words keep to the rows between, clear of the cut.
+// picture inside a 2-pixel bevel, rows 7 to 51: the words must keep to those.
 TEST(Pictures, ButtonWordsKeepToTheMiddleOfThePicture) {
     for (const char* name : {"KantanButtonPicture", "FutuuButtonPicture", "TaihenButtonPicture",
                              "AsobikataButtonPicture", "OwariButtonPicture"}) {
@@ -84,7 +84,7 @@ TEST(Pictures, ButtonWordsKeepToTheMiddleOfThePicture) {
         const QImage image = Rendering(QString::fromLatin1(name));
         int lettered = 0;
         for (int y = 0; y < image.height(); ++y) {
-            const bool middle = y >= 7 && y <= 52;
+            const bool middle = y >= 7 && y <= 51;
             for (int x = 0; x < image.width(); ++x) {
                 const bool field = Distance(image.pixel(x, y), Field()) <= 32;
                 ASSERT_TRUE(field || middle) << "lettering at " << x << ", " << y;

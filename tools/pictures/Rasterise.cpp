@@ -26,7 +26,8 @@ constexpr int kJpegQuality = 95;
 // Lettering must come out the same on every machine, so a font that is not installed
 // stops the build instead of letting the font system pick a lookalike.
 void RequireFonts(const QByteArray& svg) {
-    static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]+)\""));
+    // font-family="…" as an attribute, font-family: "…"; in a style sheet.
+    static const QRegularExpression family(QStringLiteral("font-family\\s*[=:]\\s*[\"']?([^\"';]+)"));
     const QStringList installed = QFontDatabase::families();
     for (const QRegularExpressionMatch& match : family.globalMatch(QString::fromUtf8(svg))) {
         const QString name = match.captured(1);
