@@ -28,14 +28,15 @@ Buffer LevelChime()
     return out;
 }
 
-// A mole is hit: a bright crack of noise on top of a short pitched smack, loud at its
-// very first sample and gone before the next hit can come.
+// A mole is hit: a bright crack of noise on a short smack that drops in pitch, and a
+// little chirp on top, loud at its very first sample and gone before the next hit.
 Buffer Slap()
 {
     Buffer out;
     Crack(out, 0, 5200, 1.2, 0.5, 0.004);
     Crack(out, 0, 2300, 0.9, 1.0, 0.012);
-    Thump(out, 0, 720, 190, 0.018, 0.55, 0.032);
+    Thump(out, 0, 900, 260, 0.015, 0.5, 0.026);
+    Thump(out, 0.012, 3000, 2100, 0.01, 0.12, 0.012);
     Finish(out, 0.6);
     return out;
 }

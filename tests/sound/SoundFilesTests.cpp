@@ -70,7 +70,7 @@ TEST(SoundFiles, EffectsAreCleanPcmOfTheirLengths)
         double ShortestSeconds, LongestSeconds;
         double FirstSampleShare; // of the peak: how hard the effect starts
     } effects[] = {
-        {"ose_a1.wav", 0.3, 1.0, 0.02},
+        {"ose_a1.wav", 0.3, 1.0, 0.0},
         {"bse_b4.wav", 0.05, 0.3, 0.25},
         {"ose_b1.wav", 1.0, 2.0, 0.0},
         {"ose_d7.wav", 1.0, 2.0, 0.0},

@@ -45,6 +45,8 @@ void Bell(Buffer& out, double start, double hz, double gain, double decay)
         double Ratio, Gain, DecayShare;
     };
     constexpr Partial partials[] = {{1.0, 1.0, 1.0}, {2.0, 0.35, 0.6}, {3.01, 0.18, 0.4}, {4.2, 0.12, 0.25}, {5.43, 0.06, 0.15}};
+    // Struck, but not so hard that the strike clicks.
+    constexpr double strike = 0.0015;
     const std::size_t begin = At(start);
     const std::size_t length = At(Tail(decay));
     Grow(out, begin + length);
@@ -55,7 +57,8 @@ void Bell(Buffer& out, double start, double hz, double gain, double decay)
         const double partialDecay = decay * partial.DecayShare;
         for (std::size_t i = 0; i < length; ++i) {
             const double t = static_cast<double>(i) / SampleRate;
-            out[begin + i] += static_cast<float>(gain * partial.Gain * std::exp(-t / partialDecay) * std::sin(TwoPi * partialHz * t));
+            const double level = std::min(1.0, t / strike) * std::exp(-t / partialDecay);
+            out[begin + i] += static_cast<float>(gain * partial.Gain * level * std::sin(TwoPi * partialHz * t));
         }
     }
 }
@@ -64,19 +67,24 @@ void Brass(Buffer& out, double start, double seconds, double hz, double gain)
 {
     constexpr double attack = 0.03;
     constexpr double release = 0.08;
+    constexpr double vibratoDepth = 0.006;
+    auto held = [&](double t) { return t < attack ? t / attack : 1.0 - 0.25 * std::min(1.0, (t - attack) / 0.3); };
+    const double releaseFrom = held(seconds);
+    // Harmonics stop below the Nyquist frequency even at the top of the vibrato.
+    const int harmonics = std::min(24, static_cast<int>(Nyquist * 0.9 / (hz * (1 + vibratoDepth))));
+
     const std::size_t begin = At(start);
     const std::size_t length = At(seconds + release);
     Grow(out, begin + length);
     double phase = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / SampleRate;
-        const double level = t < attack ? t / attack : t < seconds ? 1.0 - 0.25 * std::min(1.0, (t - attack) / 0.3)
-                                                                  : 0.75 * std::max(0.0, 1 - (t - seconds) / release);
-        const double vibrato = 1 + 0.006 * std::min(1.0, std::max(0.0, t - 0.25) / 0.2) * std::sin(TwoPi * 5.5 * t);
+        const double level = t < seconds ? held(t) : releaseFrom * std::max(0.0, 1 - (t - seconds) / release);
+        const double vibrato = 1 + vibratoDepth * std::min(1.0, std::max(0.0, t - 0.25) / 0.2) * std::sin(TwoPi * 5.5 * t);
         phase += TwoPi * hz * vibrato / SampleRate;
         const double brightness = 2 + 5 * std::min(1.0, t / (attack * 2));
         double sample = 0;
-        for (int k = 1; k * hz * vibrato < Nyquist * 0.9 && k <= 24; ++k)
+        for (int k = 1; k <= harmonics; ++k)
             sample += std::exp(-(k - 1) / brightness) / k * std::sin(k * phase);
         out[begin + i] += static_cast<float>(gain * level * sample);
     }

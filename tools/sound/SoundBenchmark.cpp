@@ -1,0 +1,156 @@
+// Prints how quickly an effect is heard and how much of one core the mixer needs while
+// the play tune plays, measured on SDL's disk driver writing to /dev/null (it keeps
+// real time as a sound card would).
+//   pechi_sound_benchmark [folder with the game's sound files]
+
+#include <Module1.h>
+#include <Sound.h>
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int Rate = 44100;
+constexpr int DeviceBufferFrames = 512;
+
+// Counted on the audio thread after each buffer is mixed.
+std::atomic<long> mixedFrames{0};
+std::atomic<long> armedAt{-1};
+std::atomic<long> firstSound{-1};
+std::atomic<Clock::rep> firstSoundAt{0};
+
+void AfterMix(void*, Uint8* stream, int bytes)
+{
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+    const long frames = bytes / 4;
+    const long start = mixedFrames.fetch_add(frames);
+    if (armedAt.load() < 0 || firstSound.load() >= 0)
+        return;
+    for (long i = 0; i < frames; ++i) {
+        if (samples[2 * i] != 0 || samples[2 * i + 1] != 0) {
+            firstSound = start + i;
+            firstSoundAt = Clock::now().time_since_epoch().count();
+            return;
+        }
+    }
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+double Ms(long frames)
+{
+    return frames * 1000.0 / Rate;
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void EffectLatency()
+{
+    constexpr int tries = 40;
+    std::mt19937 random(1);
+    std::vector<long> latencies;
+    std::vector<double> waits;
+    for (int i = 0; i < tries; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250 + random() % 40)); // let the last hit die away
+        firstSound = -1;
+        armedAt = mixedFrames.load();
+        const auto called = Clock::now();
+        pechi::sound::PlayEffect("bse_b4.wav");
+        const auto deadline = Clock::now() + 1s;
+        while (firstSound.load() < 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        if (firstSound.load() >= 0) {
+            latencies.push_back(firstSound.load() - armedAt.load());
+            waits.push_back(std::chrono::duration<double, std::milli>(Clock::time_point(Clock::duration(firstSoundAt.load())) - called).count());
+        }
+        armedAt = -1;
+    }
+    if (latencies.empty()) {
+        std::printf("effect latency: no effect was heard\n");
+        return;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::sort(waits.begin(), waits.end());
+    const auto nextBuffer = std::count(latencies.begin(), latencies.end(), 0L);
+    const double fastest = waits.front(), median = waits[waits.size() / 2], slowest = waits.back();
+    auto frames = [](double ms) { return static_cast<long>(ms * Rate / 1000); };
+    std::printf("effect latency, PlayEffect to its first sound in the mix (%zu hits):\n", waits.size());
+    std::printf("  min %.1f, median %.1f, max %.1f ms = %ld, %ld, %ld frames\n", fastest, median, slowest,
+                frames(fastest), frames(median), frames(slowest));
+    std::printf("  %ld of %zu hits start on the first frame of the next buffer the mixer fills\n", nextBuffer,
+                latencies.size());
+    std::printf("  then the device buffer of %d frames (%.1f ms) to the speaker: at most %.1f ms = %ld frames in all\n",
+                DeviceBufferFrames, Ms(DeviceBufferFrames), slowest + Ms(DeviceBufferFrames),
+                frames(slowest) + DeviceBufferFrames);
+}
+
+void MixerLoad(const std::string& folder)
+{
+    auto start = Clock::now();
+    pechi::sound::SendMci("open \"" + folder + "tamau01.mid\" alias BackMidi");
+    const double openMs = MsSince(start);
+    start = Clock::now();
+    pechi::sound::SendMci("play BackMidi from 0");
+    const double firstPlayMs = MsSince(start);
+
+    constexpr auto span = 10s;
+    const double cpuBefore = CpuSeconds();
+    start = Clock::now();
+    std::this_thread::sleep_for(span);
+    const double share = (CpuSeconds() - cpuBefore) / (MsSince(start) / 1000);
+
+    start = Clock::now();
+    pechi::sound::SendMci("play BackMidi from 0");
+    const double replayMs = MsSince(start);
+    pechi::sound::SendMci("close BackMidi");
+
+    std::printf("mixer CPU while the play tune plays (%lld s): %.2f %% of one core\n",
+                static_cast<long long>(std::chrono::seconds(span).count()), share * 100);
+    std::printf("open of the play tune: %.0f ms; its first play: %.1f ms; play from 0 again: %.0f ms\n", openMs,
+                firstPlayMs, replayMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+    std::string folder = argc > 1 ? argv[1] : PECHI_RUNTIME_DIR;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    Module1::BasePath = folder;
+
+    if (!pechi::sound::DeviceOpen()) {
+        std::fprintf(stderr, "no audio device\n");
+        return 1;
+    }
+    Mix_SetPostMix(AfterMix, nullptr);
+    EffectLatency();
+    MixerLoad(folder);
+    Mix_SetPostMix(nullptr, nullptr);
+    pechi::sound::Shutdown();
+    return 0;
+}
