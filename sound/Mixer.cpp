@@ -1,12 +1,11 @@
 #include "Mixer.h"
 
+#include "MidiFile.h"
 #include "Sound.h"
 #include "SoundLog.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include "MidiFile.h"
 
 #include <algorithm>
 #include <cstdint>
