@@ -1,11 +1,13 @@
 #include "Pictures.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 
 namespace pechi::pictures {
 
 QPixmap Picture(const QString& name) {
-    // The 2x rendering is also the sharper choice between 1x and 2x: Qt scales it down.
+    // Any screen denser than 1 gets the 2x rendering: Qt scales it down more cleanly
+    // than it would scale the 1x one up.
     const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
     QPixmap pixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(name, dense ? QStringLiteral("@2x") : QString()));
     if (dense)
@@ -14,9 +16,14 @@ QPixmap Picture(const QString& name) {
 }
 
 QIcon AppIcon() {
+    // One PNG per size, named by its size: "16.png" … "256.png".
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/pictures/icons/%1.png").arg(size), QSize(size, size));
+    QDirIterator files(QStringLiteral(":/pictures/icons"), {QStringLiteral("*.png")}, QDir::Files);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        const int size = file.baseName().toInt();
+        icon.addFile(file.filePath(), QSize(size, size));
+    }
     return icon;
 }
 

@@ -46,9 +46,7 @@ TEST(Pictures, EveryPictureHasItsSizeAndTheRenderingForTheScreen) {
 TEST(Pictures, BothRenderingsAreJfifFilesOfTheRightSize) {
     for (const Expected& expected : kPictures) {
         for (const int scale : {1, 2}) {
-            const QString path = QStringLiteral(":/pictures/%1%2.jpg")
-                                     .arg(QString::fromLatin1(expected.name),
-                                          scale == 2 ? QStringLiteral("@2x") : QString());
+            const QString path = RenderingPath(QString::fromLatin1(expected.name), scale);
             SCOPED_TRACE(path.toStdString());
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -7,11 +7,13 @@
 
 namespace pechi::pictures {
 
-// One rendering of a built-in picture as stored in the resources, 1x or 2x.
+// Where the resources keep a rendering of a built-in picture, 1x or 2x.
+inline QString RenderingPath(const QString& name, int scale = 1) {
+    return QStringLiteral(":/pictures/%1%2.jpg").arg(name, scale == 2 ? QStringLiteral("@2x") : QString());
+}
+
 inline QImage Rendering(const QString& name, int scale = 1) {
-    return QImage(QStringLiteral(":/pictures/%1%2.jpg")
-                      .arg(name, scale == 2 ? QStringLiteral("@2x") : QString()))
-        .convertToFormat(QImage::Format_RGB32);
+    return QImage(RenderingPath(name, scale)).convertToFormat(QImage::Format_RGB32);
 }
 
 // The largest difference in any one colour channel.
