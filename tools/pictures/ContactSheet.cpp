@@ -53,9 +53,15 @@ QStringList PictureNames() {
 // Geometry of the screens in twips, 15 to a pixel.
 QPoint Px(int x, int y) { return QPoint(x / 15, y / 15); }
 
+// A background as a screen shows it: from the top-left corner, cut to the area.
+void PaintBackground(QPainter& painter, const char* name, QSize area) {
+    painter.setClipRect(QRect(QPoint(0, 0), area));
+    painter.drawPixmap(0, 0, Picture(QString::fromLatin1(name)));
+}
+
 // The play field: the grass with the five holes, each showing another picture.
 void PaintPlayField(QPainter& painter) {
-    painter.drawPixmap(0, 0, Picture(QStringLiteral("GrassPicture")), 0, 0, 6855 / 15, 7215 / 15);
+    PaintBackground(painter, "GrassPicture", QSize(6855, 7215) / 15);
     const QPoint holes[] = {Px(2520, 120), Px(120, 2760), Px(2400, 2040), Px(4560, 2640), Px(2400, 4200)};
     const char* shown[] = {"HoleUpPicture", "HolePeekPicture", "HitPicture", "HoleEmptyPicture", "HoleUpPicture"};
     for (int i = 0; i < 5; ++i)
@@ -65,7 +71,7 @@ void PaintPlayField(QPainter& painter) {
 // The menu: background, logo and the five buttons, each picture centred on its
 // 3015 x 735 button and cut at top and bottom.
 void PaintMenu(QPainter& painter) {
-    painter.drawPixmap(0, 0, Picture(QStringLiteral("MenuBackPicture")), 0, 0, 6705 / 15, 7455 / 15);
+    PaintBackground(painter, "MenuBackPicture", QSize(6705, 7455) / 15);
     painter.drawPixmap(Px(1320, 120), Picture(QStringLiteral("LogoPicture")));
     const struct {
         const char* picture;
@@ -77,10 +83,10 @@ void PaintMenu(QPainter& painter) {
     for (const auto& entry : buttons) {
         const QPixmap picture = Picture(QString::fromLatin1(entry.picture));
         const QSize size = picture.deviceIndependentSize().toSize();
-        const QRect target(entry.at, button);
         painter.save();
-        painter.setClipRect(target);
-        painter.drawPixmap(target.center() - QPoint(size.width() / 2, size.height() / 2) + QPoint(1, 1),
+        painter.setClipRect(QRect(entry.at, button), Qt::IntersectClip);
+        painter.drawPixmap(entry.at + QPoint((button.width() - size.width()) / 2,
+                                             (button.height() - size.height()) / 2),
                            picture);
         painter.restore();
     }
@@ -151,10 +157,10 @@ int main(int argc, char** argv) {
         painter.save();
         painter.translate(places[i]);
         tiles[i].paint(painter);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, tiles[i].size.height() + 2, kSheetWidth, kLabelHeight),
-                         Qt::AlignLeft | Qt::AlignTop, tiles[i].label);
         painter.restore();
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(places[i] + QPoint(0, tiles[i].size.height() + 2), QSize(kSheetWidth, kLabelHeight)),
+                         Qt::AlignLeft | Qt::AlignTop, tiles[i].label);
     }
     painter.end();
     if (!sheet.save(app.arguments()[1])) {
