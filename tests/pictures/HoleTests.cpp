@@ -55,5 +55,18 @@ TEST(HolePictures, DifferOnlyInsideTheMolesBox) {
     }
 }
 
+// On the play field the centre hole's picture covers the last 12 rows of the top
+// hole's, so the hole and its lip must end above them.
+TEST(HolePictures, LeaveTheirLastRowsToTheGrass) {
+    const QRgb grass = Rendering(QStringLiteral("GrassPicture")).pixel(0, 0);
+    for (const char* name : kHoles) {
+        SCOPED_TRACE(name);
+        const QImage image = Rendering(QString::fromLatin1(name));
+        for (int y = 128; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_LE(Distance(image.pixel(x, y), grass), kSameWithinJpeg) << "at " << x << ", " << y;
+    }
+}
+
 }  // namespace
 }  // namespace pechi::pictures
