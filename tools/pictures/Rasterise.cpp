@@ -23,6 +23,18 @@ namespace {
 // High enough that flat colours and hard edges show no ringing.
 constexpr int kJpegQuality = 95;
 
+// Qt SVG only warns about what it cannot draw (a reference to a missing part or
+// gradient, an element it does not know) and draws the rest; for the game's artwork
+// that is a broken build.
+QtMessageHandler qtHandler = nullptr;
+bool svgComplained = false;
+
+void WatchSvgWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && qstrncmp(context.category, "qt.svg", 6) == 0)
+        svgComplained = true;
+    qtHandler(type, context, message);
+}
+
 // Lettering must come out the same on every machine, so a font that is not installed
 // stops the build instead of letting the font system pick a lookalike.
 void RequireFonts(const QByteArray& svg) {
@@ -78,6 +90,7 @@ void Write(const QImage& image, const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");  // a build step never needs a display
     QGuiApplication app(argc, argv);
+    qtHandler = qInstallMessageHandler(WatchSvgWarnings);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3 || args.size() % 2 == 0) {
         std::fputs("usage: pechi_rasterise DRAWING.svg OUTPUT WIDTHxHEIGHT [OUTPUT WIDTHxHEIGHT ...]\n",
@@ -92,7 +105,10 @@ int main(int argc, char** argv) {
             throw std::runtime_error("Qt SVG cannot read the drawing");
         for (qsizetype i = 1; i < args.size(); i += 2) {
             const bool opaque = !args[i].endsWith(u".png") && !args[i].endsWith(u".ico");
-            Write(Render(renderer, ParseSize(args[i + 1]), opaque), args[i]);
+            const QImage image = Render(renderer, ParseSize(args[i + 1]), opaque);
+            if (svgComplained)
+                throw std::runtime_error("Qt SVG could not draw all of it (see above)");
+            Write(image, args[i]);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pechi_rasterise: %s: %s\n", qPrintable(args[0]), error.what());
