@@ -23,9 +23,8 @@ namespace {
 // High enough that flat colours and hard edges show no ringing.
 constexpr int kJpegQuality = 95;
 
-// Qt SVG only warns about what it cannot draw (a reference to a missing part or
-// gradient, an element it does not know) and draws the rest; for the game's artwork
-// that is a broken build.
+// Qt SVG only warns about what it cannot draw, such as a reference to a missing part
+// or gradient, and draws the rest; for the game's artwork that is a broken build.
 QtMessageHandler qtHandler = nullptr;
 bool svgComplained = false;
 
