@@ -28,6 +28,7 @@ struct Channels {
     std::map<std::string, Tune> Open;
     std::string Playing;
     std::string Effect;
+    MciResult LastResult = MciResult::Ok;
 };
 
 // Never destroyed, like the mixer, so that no destructor runs at exit.
@@ -82,9 +83,7 @@ MciResult CloseTune(const std::string& key)
     return MciResult::Ok;
 }
 
-} // namespace
-
-MciResult SendMci(const std::string& command)
+MciResult CarryOut(const std::string& command)
 {
     const std::optional<MciCommand> parsed = ParseMci(command);
     if (!parsed) {
@@ -100,6 +99,14 @@ MciResult SendMci(const std::string& command)
         return CloseTune(AliasKey(parsed->Alias));
     }
     return MciResult::BadCommand;
+}
+
+} // namespace
+
+MciResult SendMci(const std::string& command)
+{
+    State().LastResult = CarryOut(command);
+    return State().LastResult;
 }
 
 void PlayEffect(const std::string& fileName)
@@ -137,6 +144,11 @@ std::string PlayingAlias()
     if (State().Playing.empty() || !Mixer::Instance().MusicPlaying())
         return {};
     return State().Open.at(State().Playing).Alias;
+}
+
+MciResult LastMciResult()
+{
+    return State().LastResult;
 }
 
 std::string PlayingEffect()
