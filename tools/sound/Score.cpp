@@ -47,18 +47,20 @@ struct Section {
     int Line = 0;
 };
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 std::vector<std::string_view> Tokens(std::string_view line)
 {
     std::vector<std::string_view> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
-        if (line[i] == ' ' || line[i] == '\t') {
+        if (IsBlank(line[i])) {
             ++i;
             continue;
         }
         const std::size_t start = i;
         int depth = 0;
-        while (i < line.size() && (depth > 0 || (line[i] != ' ' && line[i] != '\t'))) {
+        while (i < line.size() && (depth > 0 || !IsBlank(line[i]))) {
             depth += line[i] == '[' ? 1 : line[i] == ']' ? -1 : 0;
             ++i;
         }
@@ -71,7 +73,7 @@ std::vector<std::string_view> Tokens(std::string_view line)
 std::size_t CommentStart(std::string_view line)
 {
     for (std::size_t i = 0; i < line.size(); ++i)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+        if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1])))
             return i;
     return line.size();
 }
@@ -88,6 +90,7 @@ private:
     void DefineVoice(const std::vector<std::string_view>& tokens);
     void StartSection(const std::vector<std::string_view>& tokens);
     void FinishSection();
+    void CheckBar(const std::string& voice, const SectionVoice& part) const;
     void Event(const Voice& voice, SectionVoice& part, std::string_view token);
     std::vector<int> Keys(const Voice& voice, std::string_view head) const;
     int Key(const Voice& voice, std::string_view name) const;
@@ -227,15 +230,23 @@ void Parser::FinishSection()
         return;
     int length = -1;
     for (const auto& [name, part] : open_->Voices) {
-        const int barTicks = WholeNote * song_.MeterBeats / song_.MeterUnit;
-        if (part.Position != part.LastBar && part.Position - part.LastBar != barTicks)
-            Fail("voice " + name + " ends its section inside a bar");
+        CheckBar(name, part);
         if (length >= 0 && part.Position != length)
             Fail("the voices of the section that starts at line " + std::to_string(open_->Line) +
                  " are not all the same length");
         length = part.Position;
     }
     open_ = nullptr;
+}
+
+// The notes since the last bar line fill a whole bar, or there are none yet.
+void Parser::CheckBar(const std::string& voice, const SectionVoice& part) const
+{
+    const int barTicks = WholeNote * song_.MeterBeats / song_.MeterUnit;
+    const int filled = part.Position - part.LastBar;
+    if (filled != 0 && filled != barTicks)
+        Fail("voice " + voice + " has a bar of " + std::to_string(filled) + " ticks; the meter wants " +
+             std::to_string(barTicks));
 }
 
 int Parser::Duration(std::string_view text, std::size_t& at) const
@@ -307,10 +318,7 @@ std::vector<int> Parser::Keys(const Voice& voice, std::string_view head) const
 void Parser::Event(const Voice& voice, SectionVoice& part, std::string_view token)
 {
     if (token == "|") {
-        const int barTicks = WholeNote * song_.MeterBeats / song_.MeterUnit;
-        if (part.Position != part.LastBar && part.Position - part.LastBar != barTicks)
-            Fail("voice " + voice.Name + " has a bar of " + std::to_string(part.Position - part.LastBar) +
-                 " ticks; the meter wants " + std::to_string(barTicks));
+        CheckBar(voice.Name, part);
         part.LastBar = part.Position;
         return;
     }

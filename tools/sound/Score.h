@@ -17,10 +17,10 @@
 //   play <section>[+/-semitones] ...     the order the sections sound in
 // Events: notes c4 (middle C) .. with # or b, rests r, chords [c4 e4 g4], chord
 // symbols C Am F#m G7 Cmaj7 Dm7 Csus4 Cadd9 (voiced close above the voice's low key),
-// drum names on channel 10 (bd sd hh oh cr rd cp lt mt ht tb cb), velocity v1-127,
-// bar lines |. A duration follows an event as /4 (a quarter), /8. (dotted eighth),
-// /12 (eighth triplet) and so on, and is kept until the next one; then ' shortens a
-// note (staccato), ~ holds it to its full length, > accents it.
+// drum names on channel 10 (bd rs sd cp hh ph oh lt mt ht cr rd tb sk cb mc wb tri),
+// velocity v1-127 (90 at the start of each section), bar lines |. A duration follows an event as /4 (a quarter), /8. (dotted
+// eighth), /12 (eighth triplet) and so on, and is kept until the next one; then '
+// shortens a note (staccato), ~ holds it to its full length, > accents it.
 namespace pechi::score {
 
 inline constexpr int TicksPerQuarter = 480;
