@@ -51,6 +51,13 @@ TEST(Score, LaysNotesOutWithTheirLengthsAndTouches)
     EXPECT_EQ(song.EndTick, 4 * TicksPerQuarter);
 }
 
+TEST(Score, ReadsCommentsSharpsAndWindowsLineEnds)
+{
+    const Song song = ParseScore("# a comment\r\nvoice tune channel 1 # another\r\nsection A\r\n"
+                                 "tune | f#4/2 C#/2 |\r\nplay A\r\n");
+    EXPECT_EQ(Keys(song.Voices[0]), (std::vector<int>{66, 56, 61, 65}));
+}
+
 TEST(Score, VoicesChordsAndDrums)
 {
     const Song song = ParseScore(Voices + "section A\n"
