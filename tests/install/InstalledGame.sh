@@ -56,8 +56,8 @@ grep -q "screenshots/$(basename "$screenshot")<" "$root/usr/share/metainfo/$app_
     fail "metadata does not name $(basename "$screenshot")"
 ok "desktop entry and metadata validate"
 
-start_xvfb
-export SDL_AUDIODRIVER=dummy QT_LOGGING_RULES='pechi.sound.*=true'
+start_xvfb "$work"
+export SDL_AUDIODRIVER=dummy QT_LOGGING_RULES='pechi.sound=true'
 (cd / && exec "$root/usr/bin/pechikoro") >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window Form1 15 >/dev/null || fail "no title window"

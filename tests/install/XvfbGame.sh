@@ -1,25 +1,24 @@
-# Sourced by the tests that run the real game in its own X server.
-# Needs $work, a private temporary folder the caller removes.
-
-# A private runtime folder, so the game's lock sees no other game on this machine.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Sourced by the tests that run the real game in an X server of its own.
 
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 
-# Starts an X server of its own and points DISPLAY at it; prints its process id in $xvfb_pid.
+# Starts an X server for the game to come and points DISPLAY at it, with a private runtime
+# folder so the game's lock sees no other game on this machine. Keeps its files in $1;
+# the server's process id is left in $xvfb_pid.
 start_xvfb() {
-    exec {displayfd}<> "$work/displayfd"
-    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    export XDG_RUNTIME_DIR="$1/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    exec {displayfd}<> "$1/displayfd"
+    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
-        [ -s "$work/displayfd" ] && break
+        [ -s "$1/displayfd" ] && break
         sleep 0.05
     done
-    [ -s "$work/displayfd" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$work/displayfd")"
+    [ -s "$1/displayfd" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$1/displayfd")"
 }
 
 # Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
@@ -34,5 +33,12 @@ wait_window() {
     return 1
 }
 
-# How many visible windows have the title $1.
-count_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# Waits up to $3 seconds until exactly $2 visible windows have the title $1.
+wait_count() {
+    local deadline=$((SECONDS + $3))
+    while ((SECONDS < deadline)); do
+        [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
