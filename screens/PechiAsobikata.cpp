@@ -1,6 +1,7 @@
 #include "PechiAsobikata.h"
 
 #include "Fonts.h"
+#include "ImageControl.h"
 #include "GameButton.h"
 #include "PechiMainMenu.h"
 #include "Pictures.h"
@@ -47,10 +48,7 @@ PechiAsobikata::PechiAsobikata()
     setGeometry(TwipRect(3615, 1575, 6705, 7440));
     SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
 
-    auto* Image1 = new QLabel(this);
-    Image1->setGeometry(TwipRect(720, 120, 5250, 1500));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(pechi::pictures::Picture(QStringLiteral("HowtoHeadPicture")));
+    ImageControl(pechi::pictures::Picture(QStringLiteral("HowtoHeadPicture")), TwipRect(720, 120, 5250, 1500), this);
 
     const QFont small = GameFont(Gothic, 9, true);
     for (const TextLine& line : Rules)

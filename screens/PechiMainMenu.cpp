@@ -1,6 +1,7 @@
 #include "PechiMainMenu.h"
 
 #include "GameButton.h"
+#include "ImageControl.h"
 #include "Level.h"
 #include "Message.h"
 #include "Module1.h"
@@ -26,10 +27,7 @@ PechiMainMenu::PechiMainMenu()
     setFixedSize(size());
     SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
 
-    auto* Image1 = new QLabel(this);
-    Image1->setGeometry(TwipRect(1320, 120, 4500, 1500));
-    Image1->setPixmap(pechi::pictures::Picture(QStringLiteral("LogoPicture")));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImageControl(pechi::pictures::Picture(QStringLiteral("LogoPicture")), TwipRect(1320, 120, 4500, 1500), this);
 
     // Made in their tab order.
     const auto button = [this](const char* name, const char* picture, const QString& word, QRect geometry) {

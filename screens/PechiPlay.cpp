@@ -1,6 +1,7 @@
 #include "PechiPlay.h"
 
 #include "Fonts.h"
+#include "ImageControl.h"
 #include "GameButton.h"
 #include "Message.h"
 #include "Module1.h"
@@ -85,18 +86,14 @@ PechiPlay::PechiPlay()
                            TwipRect(2400, 2040, 2100, 2100), TwipRect(4560, 2640, 2100, 2100),
                            TwipRect(2400, 4200, 2100, 2100)};
     for (int hole = 0; hole < pechi::HoleCount; ++hole) {
-        ImgPechi[hole] = new QLabel(Picture1);
+        ImgPechi[hole] = ImageControl(empty, holes[hole], Picture1);
         ImgPechi[hole]->setObjectName(QStringLiteral("ImgPechi%1").arg(hole));
-        ImgPechi[hole]->setGeometry(holes[hole]);
-        ImgPechi[hole]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        ImgPechi[hole]->setPixmap(empty);
     }
     const char* holders[] = {"HoleEmptyPicture", "HolePeekPicture", "HoleUpPicture", "HitPicture"};
     const int holderLeft[] = {120, 2280, 4440, 5400};
     for (int picture = 0; picture < 4; ++picture) {
-        ImgPechi1[picture] = new QLabel(Picture1);
-        ImgPechi1[picture]->setGeometry(TwipRect(holderLeft[picture], 6600, 2100, 2100));
-        ImgPechi1[picture]->setPixmap(pechi::pictures::Picture(QString::fromLatin1(holders[picture])));
+        ImgPechi1[picture] = ImageControl(pechi::pictures::Picture(QString::fromLatin1(holders[picture])),
+                                          TwipRect(holderLeft[picture], 6600, 2100, 2100), Picture1);
         ImgPechi1[picture]->hide();
     }
 

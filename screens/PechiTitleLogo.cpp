@@ -1,6 +1,7 @@
 #include "PechiTitleLogo.h"
 
 #include "Fonts.h"
+#include "ImageControl.h"
 #include "PechiMainMenu.h"
 #include "Pictures.h"
 #include "Program.h"
@@ -20,10 +21,7 @@ PechiTitleLogo::PechiTitleLogo()
     setFixedSize(size());
     SetBackground(pechi::pictures::Picture(QStringLiteral("TitleBackPicture")));
 
-    auto* Image1 = new QLabel(this);
-    Image1->setGeometry(TwipRect(840, 240, 4500, 1500));
-    Image1->setPixmap(pechi::pictures::Picture(QStringLiteral("LogoPicture")));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImageControl(pechi::pictures::Picture(QStringLiteral("LogoPicture")), TwipRect(840, 240, 4500, 1500), this);
 
     auto* Label1 = new QLabel(QStringLiteral("Presented by zuppo"), this);
     Label1->setGeometry(TwipRect(720, 1800, 4695, 615));

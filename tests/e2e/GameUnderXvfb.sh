@@ -29,7 +29,12 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n1 "$work/displayfd")"
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    cat "$work"/*.log 2>/dev/null
+    ls -la "$XDG_RUNTIME_DIR"
+    exit 1
+}
 ok() { echo "ok: $*"; }
 
 # Waits up to $2 seconds for a window whose title is exactly $1; prints its id.
@@ -102,7 +107,8 @@ kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 ls "$XDG_RUNTIME_DIR"/pechikoro.lock >/dev/null 2>&1 || fail "the killed game left no lock to test with"
 start_game
-wait_window Form1 10 >/dev/null || fail "a stale lock kept the game from starting"
+# The title shows for a single second, which a loaded machine can miss: the menu counts too.
+wait_window '(Form1|ぺちころ)' 10 >/dev/null || fail "a stale lock kept the game from starting"
 ok "a stale lock does not block the next start"
 menu=$(wait_window ぺちころ 5) || fail "no menu after the stale lock"
 
