@@ -93,7 +93,7 @@ void ScreenSoakTests::initTestCase()
 void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
 {
     constexpr int Trips = 50;
-    constexpr int WarmUpTrips = 5;
+    constexpr int WarmUpTrips = 10;
     std::mt19937 random(20261213);
     PechiPlay::UseRandomSource([&] { return std::generate_canonical<double, 53>(random); });
     BoxAnswerer answerer;

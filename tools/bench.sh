@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Prints the game's figures beside those of a minimal Qt 6 Widgets window (the floor),
+# each the median of several runs on this machine, for the README's Performance section:
+# start-up to the title window mapped, peak memory over a whole round with music, CPU
+# share during a round and at rest on the menu, a かんたん round's length, and the sound
+# layer's own benchmark (effect latency). Release build in build/bench; a whole run takes
+# about BENCH_RUNS × 3½ minutes.
+#   tools/bench.sh            BENCH_RUNS=3 rounds, BENCH_STARTS=9 timed starts of each
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${BENCH_RUNS:-3}
+starts=${BENCH_STARTS:-9}
+rest_after=65 # seconds from the menu's appearance: its tune (30–60 s) has ended by then
+rest_for=30
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench --target pechikoro pechi_sounds pechi_sound_benchmark >/dev/null
+cmake -S tools/bench -B build/bench-floor -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench-floor >/dev/null
+game=build/bench/app/pechikoro
+floor=build/bench-floor/floor_window
+watch=build/bench-floor/map_watch
+
+work=$(mktemp -d)
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source tests/install/XvfbGame.sh
+start_xvfb "$work"
+# The disk driver writing to /dev/null keeps real time as a sound card would, so the
+# synthesiser and the mixer do all their work.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+hz=$(getconf CLK_TCK)
+runtime=0
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+now() { date +%s.%N; }
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$program_pid/status"; }
+
+# Starts $1 under the watcher with a runtime folder of its own (the game's lock is new).
+launch() {
+    runtime=$((runtime + 1))
+    export XDG_RUNTIME_DIR="$work/runtime-$runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    "$watch" "$1" >"$work/events" 2>/dev/null &
+    program_pid=
+    while [ -z "$program_pid" ]; do
+        program_pid=$(awk '$1 == "pid" { print $2 }' "$work/events")
+        sleep 0.01
+    done
+}
+
+stop() {
+    kill -9 "$program_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    program_pid=
+}
+
+# Prints the time of the first map of a window titled $1 after the moment $2, waiting up
+# to $3 seconds for it.
+map_time() {
+    local deadline=$((SECONDS + $3)) at
+    while ((SECONDS < deadline)); do
+        at=$(awk -v title="$1" -v after="$2" '$1 == "map" && $3 == title && $2 > after { print $2; exit }' "$work/events")
+        [ -n "$at" ] && { echo "$at"; return 0; }
+        sleep 0.02
+    done
+    echo "no window $1 within $3 s" >&2
+    return 1
+}
+
+startup_ms() {
+    launch "$1"
+    local exec_at map_at
+    exec_at=$(awk '$1 == "exec" { print $2 }' "$work/events")
+    map_at=$(map_time Form1 0 20)
+    stop
+    calc %.0f "($map_at - $exec_at) * 1000"
+}
+
+echo "Timing $starts starts of the game and of the floor..."
+for _ in $(seq "$starts"); do startup_ms "$game" >>"$work/start.game"; startup_ms "$floor" >>"$work/start.floor"; done
+
+echo "Playing $runs かんたん rounds (each after ${rest_after}+${rest_for} s on the menu)..."
+for run in $(seq "$runs"); do
+    launch "$game"
+    menu_at=$(map_time ぺちころ 0 20)
+    sleep "$(calc %.3f "$menu_at + $rest_after - $(now)")"
+    ticks=$(cpu_ticks)
+    sleep "$rest_for"
+    calc %.3f "($(cpu_ticks) - $ticks) / $hz / $rest_for * 100" >>"$work/rest.game"
+
+    menu=$(wait_window ぺちころ 5)
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24)) click 1 # かんたん
+    wait_count ぺちころ 2 10 # the play screen and its intro message
+    xdotool key Return
+    wait_count ぺちころ 1 10
+    ticks=$(cpu_ticks)
+    started=$(now)
+    xdotool key Return # はじめる
+    over=$(map_time ぺちころ "$started" 130)
+    calc %.3f "($(cpu_ticks) - $ticks) / $hz / ($(now) - $started) * 100" >>"$work/round.cpu"
+    calc %.3f "$over - $started" >>"$work/round.length"
+    peak_kb >>"$work/peak.game"
+    stop
+    echo "  run $run: round $(tail -n1 "$work/round.length") s, $(tail -n1 "$work/round.cpu") % CPU," \
+        "rest $(tail -n1 "$work/rest.game") %, peak $(tail -n1 "$work/peak.game") kB"
+done
+
+echo "The floor at rest..."
+for _ in $(seq "$runs"); do
+    launch "$floor"
+    map_time Form1 0 20 >/dev/null
+    sleep 2
+    ticks=$(cpu_ticks)
+    sleep 10
+    calc %.3f "($(cpu_ticks) - $ticks) / $hz / 10 * 100" >>"$work/rest.floor"
+    peak_kb >>"$work/peak.floor"
+    stop
+done
+
+mb() { calc %.1f "$(median <"$1") / 1024"; }
+echo
+echo "ぺちころ $(git describe --always --dirty 2>/dev/null), $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p')"
+printf '%-44s %12s %12s   %s\n' figure game floor aim
+printf '%-44s %12s %12s   %s\n' "start-up, exec to title mapped (ms)" "$(median <"$work/start.game")" \
+    "$(median <"$work/start.floor")" "within 1.5× the floor"
+printf '%-44s %12s %12s   %s\n' "peak memory VmHWM, whole round, music (MB)" "$(mb "$work/peak.game")" \
+    "$(mb "$work/peak.floor")" "under 60 MB"
+printf '%-44s %12s %12s   %s\n' "CPU of one core, round with its tune (%)" "$(median <"$work/round.cpu")" - "under 5 %"
+printf '%-44s %12s %12s   %s\n' "CPU of one core, menu at rest (%)" "$(median <"$work/rest.game")" \
+    "$(median <"$work/rest.floor")" "under 0.5 %"
+printf '%-44s %12s %12s   %s\n' "かんたん round, はじめる to game over (s)" "$(median <"$work/round.length")" 101 \
+    "within 0.2 s"
+echo
+build/bench/tools/sound/pechi_sound_benchmark build/bench/app

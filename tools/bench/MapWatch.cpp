@@ -1,0 +1,92 @@
+// Starts a program and prints, as they happen, when it was started and when each of its
+// top-level windows was mapped, with the window's title:
+//   exec <seconds>
+//   pid <process id>
+//   map <seconds> <title>
+// Seconds are wall-clock (as `date +%s.%N`), so a script can set its own moments beside
+// them. Ends when the program ends. Needs DISPLAY; no window manager is expected.
+//   map_watch <program> [arguments...]
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::string Title(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: map_watch <program> [arguments...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "map_watch: no display\n");
+        return 2;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    std::printf("exec %.6f\n", Now());
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    std::printf("pid %d\n", child);
+    std::fflush(stdout);
+
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify) {
+                const double at = Now();
+                std::printf("map %.6f %s\n", at, Title(display, event.xmap.window).c_str());
+                std::fflush(stdout);
+            }
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        timeval wait{0, 100000};
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+    }
+    XCloseDisplay(display);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
