@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${BENCH_RUNS:-3}
 starts=${BENCH_STARTS:-9}
-rest_after=65 # seconds from the menu's appearance: its tune (30–60 s) has ended by then
+rest_after=${BENCH_REST_AFTER:-65} # seconds from the menu's appearance: its tune (30–60 s) has ended
 rest_for=30
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -24,8 +24,8 @@ watch=build/bench-floor/map_watch
 work=$(mktemp -d)
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,6 +49,7 @@ launch() {
     export XDG_RUNTIME_DIR="$work/runtime-$runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     "$watch" "$1" >"$work/events" 2>/dev/null &
+    watch_pid=$!
     program_pid=
     while [ -z "$program_pid" ]; do
         program_pid=$(awk '$1 == "pid" { print $2 }' "$work/events")
@@ -58,7 +59,7 @@ launch() {
 
 stop() {
     kill -9 "$program_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    wait "$watch_pid" 2>/dev/null || true
     program_pid=
 }
 

@@ -41,7 +41,7 @@ play_case() {
     lay_out "$dir" "$name"
     (
         game_pid=
-        trap '[ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null; kill "$xvfb_pid" 2>/dev/null' EXIT
+        trap '{ [ -z "$game_pid" ] || kill -9 "$game_pid"; kill "$xvfb_pid"; } 2>/dev/null || true' EXIT
         start_xvfb "$dir"
         alive() { kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended early: $(tail -n5 "$dir/game.log")"; }
         (cd "$dir" && exec ./pechikoro) >"$dir/game.log" 2>&1 &
