@@ -39,7 +39,7 @@ runtime=0
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+calc() { awk "BEGIN { printf \"$1\\n\", $2 }"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
 peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$program_pid/status"; }
 
@@ -86,7 +86,11 @@ startup_ms() {
 }
 
 echo "Timing $starts starts of the game and of the floor..."
-for _ in $(seq "$starts"); do startup_ms "$game" >>"$work/start.game"; startup_ms "$floor" >>"$work/start.floor"; done
+for _ in $(seq "$starts"); do
+    startup_ms "$game" >>"$work/start.game"
+    startup_ms "$floor" >>"$work/start.floor"
+    echo "  game $(tail -n1 "$work/start.game") ms, floor $(tail -n1 "$work/start.floor") ms"
+done
 
 echo "Playing $runs かんたん rounds (each after ${rest_after}+${rest_for} s on the menu)..."
 for run in $(seq "$runs"); do
