@@ -40,7 +40,10 @@ runtime=0
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"$1\\n\", $2 }"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+cpu_ticks() {
+    [ -e "/proc/$program_pid/stat" ] || { echo "the program has ended:" >&2; cat "$work/program.log" >&2; exit 1; }
+    awk '{ print $14 + $15 }' "/proc/$program_pid/stat"
+}
 peak_kb() { awk '/^VmHWM/ { print $2 }' "/proc/$program_pid/status"; }
 
 # Starts $1 under the watcher with a runtime folder of its own (the game's lock is new).
@@ -48,7 +51,7 @@ launch() {
     runtime=$((runtime + 1))
     export XDG_RUNTIME_DIR="$work/runtime-$runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    "$watch" "$1" >"$work/events" 2>/dev/null &
+    "$watch" "$1" >"$work/events" 2>"$work/program.log" &
     watch_pid=$!
     program_pid=
     while [ -z "$program_pid" ]; do
