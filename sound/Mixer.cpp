@@ -74,6 +74,9 @@ bool Mixer::Ready()
 
 bool Mixer::Open()
 {
+    // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
+    // which would leave it deaf to Ctrl-C and to a polite kill.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcSound) << "no audio:" << SDL_GetError();
         return false;
@@ -160,11 +163,12 @@ void Mixer::PlayEffect(const std::string& path)
     auto cached = effects_.find(path);
     if (cached == effects_.end()) {
         const auto bytes = ReadFile(path, LargestEffect);
-        Mix_Chunk* chunk = bytes && LooksLikeWav(*bytes)
-                               ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                               : nullptr;
+        const bool wav = bytes && LooksLikeWav(*bytes);
+        Mix_Chunk* chunk =
+            wav ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
         if (!chunk) {
-            qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":" << Mix_GetError();
+            qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":"
+                               << (!bytes ? "unreadable" : !wav ? "not a WAV file" : Mix_GetError());
             Mix_HaltChannel(EffectChannel);
             return;
         }
