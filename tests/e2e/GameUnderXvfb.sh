@@ -7,46 +7,24 @@ game="$1"
 shots="$2"
 mkdir -p "$shots"
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export SDL_AUDIODRIVER=dummy
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/../install/XvfbGame.sh"
 
+work=$(mktemp -d)
+export SDL_AUDIODRIVER=dummy
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-exec 3<> "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/displayfd" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+start_xvfb "$work"
+pids+=("$xvfb_pid")
 
 fail() {
     echo "FAIL: $*"
     cat "$work"/*.log 2>/dev/null
     ls -la "$XDG_RUNTIME_DIR"
     exit 1
-}
-ok() { echo "ok: $*"; }
-
-# Waits up to $2 seconds for a window whose title is exactly $1; prints its id.
-wait_window() {
-    local deadline=$((SECONDS + $2))
-    while ((SECONDS < deadline)); do
-        local id
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
 }
 
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
