@@ -2,6 +2,7 @@
 // dummy driver and the mole draws chosen by the test.
 
 #include "Fonts.h"
+#include "ScreenDriving.h"
 #include "Level.h"
 #include "Module1.h"
 #include "PechiAsobikata.h"
@@ -27,41 +28,6 @@ using pechi::sound::OpenPath;
 using pechi::sound::PlayingAlias;
 
 namespace {
-
-// Answers every message box of the game with OK, noting its text, and lets the test
-// look at the screen while the box is open.
-class MessageWatcher : public QObject {
-public:
-    QStringList texts;
-    std::function<void()> whileOpen;
-
-    MessageWatcher()
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                if (whileOpen)
-                    whileOpen();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-
-private:
-    QTimer timer_;
-};
-
-template <typename Screen> Screen* Shown()
-{
-    return qobject_cast<Screen*>(ScreenWindow::Current());
-}
-
-QPushButton* Button(QWidget* screen, const char* name)
-{
-    return screen->findChild<QPushButton*>(QString::fromLatin1(name));
-}
 
 QString Text(QWidget* screen, const char* name)
 {

@@ -2,6 +2,7 @@
 // screens offscreen with the sound layer on SDL's dummy driver. After the first trips have
 // filled Qt's caches, the trips that follow leave no more live objects or heap behind.
 
+#include "ScreenDriving.h"
 #include "Fonts.h"
 #include "PechiMainMenu.h"
 #include "PechiPlay.h"
@@ -9,7 +10,6 @@
 #include "Sound.h"
 
 #include <QApplication>
-#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -49,31 +49,6 @@ long LiveHeapBytes()
 #endif
 }
 
-// Presses OK on every message box as soon as it shows, keeping count of each text.
-class BoxAnswerer : public QObject {
-public:
-    QMap<QString, int> seen;
-
-    BoxAnswerer() { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
-            ++seen[box->text()];
-            QTimer::singleShot(0, box, &QMessageBox::accept);
-        }
-        return false;
-    }
-};
-
-template <typename Screen> Screen* Shown() { return qobject_cast<Screen*>(ScreenWindow::Current()); }
-
-QPushButton* Button(QWidget* screen, const char* name)
-{
-    return screen->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class ScreenSoakTests : public QObject {
@@ -96,7 +71,7 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
     constexpr int WarmUpTrips = 10;
     std::mt19937 random(20261213);
     PechiPlay::UseRandomSource([&] { return std::generate_canonical<double, 53>(random); });
-    BoxAnswerer answerer;
+    MessageWatcher answerer;
     const char* const levelButtons[] = {"CmdKantan", "CmdFutuu", "CmdTaihen"};
     // Every key of the game and a few it ignores.
     const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right, Qt::Key_Down,
@@ -136,8 +111,8 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
         if (trip % 10 == 0 || trip == WarmUpTrips)
             qInfo("trip %d: %ld live objects, %ld heap bytes", trip, long(liveObjects), LiveHeapBytes());
     }
-    const int clears = answerer.seen.value(QStringLiteral("くりあ！"));
-    const int gameOvers = answerer.seen.value(QStringLiteral("げーむおーばー！"));
+    const int clears = answerer.texts.count(QStringLiteral("くりあ！"));
+    const int gameOvers = answerer.texts.count(QStringLiteral("げーむおーばー！"));
     qInfo("%d rounds cleared, %d lost", clears, gameOvers);
     QCOMPARE(clears + gameOvers, Trips);
     QVERIFY(clears > 0 && gameOvers > 0);
