@@ -3,8 +3,6 @@
 #include "Round.h"
 #include "ScreenWindow.h"
 
-#include <QPixmap>
-
 #include <array>
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "ScreenWindow.h"
 
+#include "PictureBox.h"
 #include "Program.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -58,13 +58,7 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
 
 void ScreenWindow::SetBackground(const QPixmap& picture)
 {
-    background_ = picture;
-    update();
-}
-
-void ScreenWindow::paintEvent(QPaintEvent*)
-{
-    if (background_.isNull())
-        return;
-    QPainter(this).drawPixmap(0, 0, background_);
+    auto* background = new PictureBox(picture, this);
+    background->setGeometry(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()));
+    background->lower();
 }

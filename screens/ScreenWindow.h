@@ -23,7 +23,6 @@ protected:
     virtual void QueryUnload(CloseReason) {}
 
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
     // A background drawn from the top-left at its own size, cut where it does not fit.
     void SetBackground(const QPixmap& picture);
@@ -33,5 +32,4 @@ private:
 
     bool unloading_ = false;
     bool closed_ = false;
-    QPixmap background_;
 };
