@@ -108,7 +108,7 @@ for run in $(seq "$runs"); do
     eval "$(xdotool getwindowgeometry --shell "$menu")"
     xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24)) click 1 # かんたん
     wait_count ぺちころ 2 10 # the play screen and its intro message
-    xdotool key Return
+    answer_message 10
     wait_count ぺちころ 1 10
     ticks=$(cpu_ticks)
     started=$(now)

@@ -63,11 +63,10 @@ ok "a second game exits at once with no window"
 # 3. A click on かんたん where the layout puts it opens the play screen under its intro.
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24)) click 1
-intro=$(wait_window ぺちころ 5) || fail "no window after the click"
+wait_count ぺちころ 2 5 || fail "no play screen and intro message after the click"
 sleep 0.5
 shot intro
-xdotool key Return
-sleep 0.5
+answer_message 10 || fail "the intro message stays"
 play=$(wait_window ぺちころ 5) || fail "no play screen"
 eval "$(xdotool getwindowgeometry --shell "$play")"
 [ "$WIDTH" = 642 ] && [ "$HEIGHT" = 498 ] || fail "the play screen is ${WIDTH}x${HEIGHT}, not 642x498"

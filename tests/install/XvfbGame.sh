@@ -42,3 +42,29 @@ wait_count() {
     done
     return 1
 }
+
+# Prints the id of the game's message box on the screen, if there is one.
+message_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^ぺちころ$' 2>/dev/null); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Answers the game's message box with Return, waiting up to $1 seconds for it to come,
+# to take the keyboard and to go. The game gives the box the keyboard only after it is
+# on the screen; a key sent in between reaches the window under it and is lost, and on
+# a busy machine that moment is long enough to lose one.
+answer_message() {
+    local deadline=$((SECONDS + $1)) box
+    until box=$(message_box) && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+    xdotool key Return
+    while message_box >/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}

@@ -51,20 +51,19 @@ play_case() {
         eval "$(xdotool getwindowgeometry --shell "$menu")"
         xdotool mousemove $((X + 56 + 100)) $((Y + 232 + 24)) click 1 # たいへん
         wait_count ぺちころ 2 20 || fail "$name: no intro message"
-        xdotool key Return
-        wait_count ぺちころ 1 10 || fail "$name: the intro message stays"
+        answer_message 10 || fail "$name: the intro message stays"
+        wait_count ぺちころ 1 10 || fail "$name: no play screen under the intro message"
         play=$(wait_window ぺちころ 5)
         xdotool key Return # はじめる has the focus
         sleep 25
         alive
         wait_count ぺちころ 2 30 || { alive; fail "$name: no game-over message"; }
-        xdotool key Return
-        wait_count ぺちころ 1 10 || fail "$name: the game-over message stays"
+        answer_message 10 || fail "$name: the game-over message stays"
         alive
         eval "$(xdotool getwindowgeometry --shell "$play")"
         xdotool mousemove $((X + 488 + 68)) $((Y + 384 + 24)) click 1 # やめる
         wait_count ぺちころ 2 10 || fail "$name: no farewell"
-        xdotool key Return
+        answer_message 10 || fail "$name: the farewell stays"
         status=0
         wait "$game_pid" || status=$?
         game_pid=
