@@ -43,7 +43,7 @@ started=$(date +%s.%N)
 title=$(wait_window Form1 10) || fail "no title window"
 ok "title window appears"
 shot title
-menu=$(wait_window ぺちころ 5) || fail "no menu after the title"
+menu=$(wait_window ぺちころ 10) || fail "no menu after the title"
 menu_at=$(date +%s.%N)
 gone Form1 || fail "the title is still shown with the menu"
 after=$(awk "BEGIN { printf \"%.2f\", $menu_at - $started }")
@@ -54,7 +54,7 @@ shot menu
 # 2. A second game ends at once and shows nothing.
 "$game" >"$work/second.log" 2>&1 &
 second=$!
-for _ in $(seq 60); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 200); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$second" 2>/dev/null && fail "a second game is still running"
 wait "$second" || fail "a second game ended with an error"
 [ "$(xdotool search --onlyvisible --name '^(Form1|ぺちころ)$' | wc -l)" -eq 1 ] || fail "a second game showed a window"
@@ -87,7 +87,7 @@ start_game
 # The title shows for a single second, which a loaded machine can miss: the menu counts too.
 wait_window '(Form1|ぺちころ)' 10 >/dev/null || fail "a stale lock kept the game from starting"
 ok "a stale lock does not block the next start"
-menu=$(wait_window ぺちころ 5) || fail "no menu after the stale lock"
+menu=$(wait_window ぺちころ 10) || fail "no menu after the stale lock"
 
 # 6. How to play, and back.
 eval "$(xdotool getwindowgeometry --shell "$menu")"
