@@ -43,10 +43,19 @@ play_case() {
         game_pid=
         trap '{ [ -z "$game_pid" ] || kill -9 "$game_pid"; kill "$xvfb_pid"; } 2>/dev/null || true' EXIT
         start_xvfb "$dir"
-        alive() { kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended early: $(tail -n5 "$dir/game.log")"; }
+        fail() {
+            echo "FAIL: $*"
+            echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>&1 | tr '\n' '|')" \
+                "focus: $(xdotool getwindowfocus -f 2>/dev/null)"
+            tail -n20 "$dir/game.log"
+            exit 1
+        }
+        alive() { kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended early"; }
         (cd "$dir" && exec ./pechikoro) >"$dir/game.log" 2>&1 &
         game_pid=$!
-        wait_window Form1 30 >/dev/null || fail "$name: no title window"
+        # The title shows for a single second, which seven games starting at once can
+        # hide from the poll: any of the game's windows will do.
+        wait_window '(Form1|ぺちころ)' 30 >/dev/null || fail "$name: no window"
         menu=$(wait_window ぺちころ 20) || fail "$name: no menu"
         eval "$(xdotool getwindowgeometry --shell "$menu")"
         xdotool mousemove $((X + 56 + 100)) $((Y + 232 + 24)) click 1 # たいへん
@@ -67,7 +76,7 @@ play_case() {
         status=0
         wait "$game_pid" || status=$?
         game_pid=
-        [ "$status" -eq 0 ] || fail "$name: the game ended with status $status: $(tail -n20 "$dir/game.log")"
+        [ "$status" -eq 0 ] || fail "$name: the game ended with status $status"
         grep -Eq "$expected" "$dir/game.log" || fail "$name: the sound log does not show the failure: $(cat "$dir/game.log")"
         ok "$name: a whole round and a clean end"
     ) >"$dir/result" 2>&1
