@@ -31,8 +31,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PECHI_HOMEPAGE})
-# The libraries come from dpkg-shlibdeps; what the game reads without linking is named here:
-# the soundfont the tunes play through and the Japanese fonts the screens are laid out in.
+# The linked libraries come from dpkg-shlibdeps; what the game uses without linking is named
+# here: SDL2_mixer, which the sound layer opens at run time (with SDL as its own
+# dependency), the soundfont the tunes play through and the Japanese fonts the screens
+# are laid out in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), timgm6mb-soundfont, fonts-ipafont-gothic")
 include(CPack)

@@ -1,11 +1,9 @@
 #include "Mixer.h"
 
 #include "MidiFile.h"
+#include "MixerLibrary.h"
 #include "Sound.h"
 #include "SoundLog.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -74,24 +72,27 @@ bool Mixer::Ready()
 
 bool Mixer::Open()
 {
+    sdl_ = MixerLibrary::Load();
+    if (!sdl_)
+        return false;
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        qCWarning(lcSound) << "no audio:" << SDL_GetError();
+    sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qCWarning(lcSound) << "no audio:" << sdl_->SDL_GetError();
         return false;
     }
-    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
-        qCWarning(lcSound) << "no MIDI decoder:" << Mix_GetError();
-    Mix_SetSoundFonts(SoundFont);
-    if (Mix_OpenAudioDevice(Frequency, AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
-        qCWarning(lcSound) << "cannot open the audio device:" << Mix_GetError();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if ((sdl_->Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
+        qCWarning(lcSound) << "no MIDI decoder:" << sdl_->SDL_GetError();
+    sdl_->Mix_SetSoundFonts(SoundFont);
+    if (sdl_->Mix_OpenAudioDevice(Frequency, AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
+        qCWarning(lcSound) << "cannot open the audio device:" << sdl_->SDL_GetError();
+        sdl_->Mix_Quit();
+        sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(1);
-    Mix_VolumeMusic(MusicVolume);
+    sdl_->Mix_AllocateChannels(1);
+    sdl_->Mix_VolumeMusic(MusicVolume);
     std::atexit(&Shutdown);
     return true;
 }
@@ -103,14 +104,14 @@ void Mixer::Close()
         return;
     }
     state_ = State::Silent;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    sdl_->Mix_HaltChannel(-1);
+    sdl_->Mix_HaltMusic();
     for (auto& [path, chunk] : effects_)
-        Mix_FreeChunk(chunk);
+        sdl_->Mix_FreeChunk(chunk);
     effects_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl_->Mix_CloseAudio();
+    sdl_->Mix_Quit();
+    sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::optional<std::vector<std::uint8_t>> Mixer::ReadTune(const std::string& path)
@@ -127,33 +128,34 @@ _Mix_Music* Mixer::LoadMusic(const std::vector<std::uint8_t>& tune)
 {
     if (!Ready())
         return nullptr;
-    Mix_Music* music = Mix_LoadMUSType_RW(SDL_RWFromConstMem(tune.data(), static_cast<int>(tune.size())), MUS_MID, 1);
+    SDL_RWops* bytes = sdl_->SDL_RWFromConstMem(tune.data(), static_cast<int>(tune.size()));
+    Mix_Music* music = sdl_->Mix_LoadMUSType_RW(bytes, MUS_MID, 1);
     if (!music)
-        qCWarning(lcSound) << "the synthesiser cannot play a tune:" << Mix_GetError();
+        qCWarning(lcSound) << "the synthesiser cannot play a tune:" << sdl_->SDL_GetError();
     return music;
 }
 
 void Mixer::FreeMusic(_Mix_Music* music)
 {
     if (music && state_ == State::Open)
-        Mix_FreeMusic(music);
+        sdl_->Mix_FreeMusic(music);
 }
 
 void Mixer::PlayMusic(_Mix_Music* music)
 {
-    if (music && Ready() && Mix_PlayMusic(music, 0) != 0)
-        qCWarning(lcSound) << "cannot play tune:" << Mix_GetError();
+    if (music && Ready() && sdl_->Mix_PlayMusic(music, 0) != 0)
+        qCWarning(lcSound) << "cannot play tune:" << sdl_->SDL_GetError();
 }
 
 void Mixer::StopMusic()
 {
     if (state_ == State::Open)
-        Mix_HaltMusic();
+        sdl_->Mix_HaltMusic();
 }
 
 bool Mixer::MusicPlaying()
 {
-    return state_ == State::Open && Mix_PlayingMusic() != 0;
+    return state_ == State::Open && sdl_->Mix_PlayingMusic() != 0;
 }
 
 void Mixer::PlayEffect(const std::string& path)
@@ -164,23 +166,24 @@ void Mixer::PlayEffect(const std::string& path)
     if (cached == effects_.end()) {
         const auto bytes = ReadFile(path, LargestEffect);
         const bool wav = bytes && LooksLikeWav(*bytes);
-        Mix_Chunk* chunk =
-            wav ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
+        Mix_Chunk* chunk = wav ? sdl_->Mix_LoadWAV_RW(
+                                     sdl_->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                               : nullptr;
         if (!chunk) {
             qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":"
-                               << (!bytes ? "unreadable" : !wav ? "not a WAV file" : Mix_GetError());
-            Mix_HaltChannel(EffectChannel);
+                               << (!bytes ? "unreadable" : !wav ? "not a WAV file" : sdl_->SDL_GetError());
+            sdl_->Mix_HaltChannel(EffectChannel);
             return;
         }
         cached = effects_.emplace(path, chunk).first;
     }
-    if (Mix_PlayChannel(EffectChannel, cached->second, 0) < 0)
-        qCWarning(lcSound) << "cannot play effect:" << Mix_GetError();
+    if (sdl_->Mix_PlayChannel(EffectChannel, cached->second, 0) < 0)
+        qCWarning(lcSound) << "cannot play effect:" << sdl_->SDL_GetError();
 }
 
 bool Mixer::EffectPlaying()
 {
-    return state_ == State::Open && Mix_Playing(EffectChannel) != 0;
+    return state_ == State::Open && sdl_->Mix_Playing(EffectChannel) != 0;
 }
 
 } // namespace pechi::sound

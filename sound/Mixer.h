@@ -11,6 +11,8 @@ struct Mix_Chunk;
 
 namespace pechi::sound {
 
+struct MixerLibrary;
+
 // The one SDL2_mixer device: a music stream for the tunes and one channel for effects.
 // Opens on first use; if it cannot open, every call is a silent no-op.
 class Mixer {
@@ -44,6 +46,7 @@ private:
 
     enum class State { Unopened, Open, Silent };
     State state_ = State::Unopened;
+    const MixerLibrary* sdl_ = nullptr; // SDL and SDL2_mixer, loaded by the first open
     std::map<std::string, Mix_Chunk*> effects_;
 };
 

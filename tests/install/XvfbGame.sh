@@ -10,15 +10,27 @@ start_xvfb() {
     export XDG_RUNTIME_DIR="$1/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    exec {displayfd}<> "$1/displayfd"
-    Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    # Under load a game twice found its display closed to it, once at its start while six
+    # other servers were starting beside its own, once on starting again after a kill -9.
+    # So the servers start one at a time, must take a client before they are used, and
+    # never reset (without -noreset a server resets whenever its last client leaves, and
+    # every xdotool call is a client).
+    local startlock displayfd
+    exec {startlock}>"${TMPDIR:-/tmp}/pechikoro-xvfb-start.lock"
+    flock "$startlock"
+    exec {displayfd}<>"$1/displayfd"
+    Xvfb -displayfd "$displayfd" -noreset -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
     xvfb_pid=$!
+    exec {displayfd}>&-
     for _ in $(seq 200); do
         [ -s "$1/displayfd" ] && break
         sleep 0.05
     done
-    [ -s "$1/displayfd" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$1/displayfd")"
+    local ready=yes
+    xdotool getdisplaygeometry >/dev/null 2>&1 || ready=
+    exec {startlock}>&-
+    [ -n "$ready" ] || fail "Xvfb did not start or takes no clients: $(cat "$1/xvfb.log")"
 }
 
 # Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.

@@ -14,7 +14,8 @@ namespace {
 
 const std::string OpenMenuTune = "open \"" + GameSoundFile("tam-n08.mid").string() + "\" alias MainMidi";
 
-// Run with SDL_AUDIODRIVER naming a driver that does not exist.
+// Run with SDL_AUDIODRIVER naming a driver that does not exist, and again with no
+// SDL2_mixer that loads.
 TEST(NoAudioDevice, EveryCallReturnsAndNothingSounds)
 {
     EXPECT_FALSE(DeviceOpen());
@@ -27,9 +28,11 @@ TEST(NoAudioDevice, EveryCallReturnsAndNothingSounds)
     Shutdown();
 }
 
-// Run with SDL_FORCE_SOUNDFONTS=1 and SDL_SOUNDFONTS naming a file that does not exist.
 TEST(NoSoundFont, TunesAreSilentAndEffectsStillPlay)
 {
+    // The mixer reads these each time it loads a tune; every test has a process of its own.
+    setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
+    setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
     ASSERT_TRUE(DeviceOpen());
     const MciResult opened = SendMci(OpenMenuTune);
     EXPECT_TRUE(opened == MciResult::Ok || opened == MciResult::FileError);
