@@ -27,10 +27,9 @@ start_xvfb() {
         sleep 0.05
     done
     export DISPLAY=":$(head -n1 "$1/displayfd")"
-    local ready=yes
-    xdotool getdisplaygeometry >/dev/null 2>&1 || ready=
+    # A failure exits, which lets the lock go as well.
+    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start or takes no clients: $(cat "$1/xvfb.log")"
     exec {startlock}>&-
-    [ -n "$ready" ] || fail "Xvfb did not start or takes no clients: $(cat "$1/xvfb.log")"
 }
 
 # Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
