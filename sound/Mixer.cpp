@@ -1,20 +1,11 @@
 #include "Mixer.h"
 
-#include "MidiFile.h"
 #include "MixerLibrary.h"
 #include "Sound.h"
+#include "SoundFiles.h"
 #include "SoundLog.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <string_view>
-#include <system_error>
-#include <vector>
 
 namespace pechi::sound {
 namespace {
@@ -23,37 +14,6 @@ constexpr int EffectChannel = 0;
 // The synthesiser plays the tunes loud; at half volume a hit on top of the loudest
 // chord still stays clear of clipping.
 constexpr int MusicVolume = MIX_MAX_VOLUME / 2;
-constexpr std::uintmax_t LargestTune = 4 << 20;
-constexpr std::uintmax_t LargestEffect = 16 << 20;
-
-// Only plain files are handed to the decoders: a FIFO or a device would block the open.
-bool PlainFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::uintmax_t largest)
-{
-    std::error_code error;
-    const auto file = std::filesystem::u8path(path);
-    if (!PlainFile(path) || std::filesystem::file_size(file, error) > largest || error)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
-// Only WAV files are effects: the mixer would otherwise hand other files to its music
-// decoders and synthesise a whole tune into memory before playing it.
-bool LooksLikeWav(const std::vector<std::uint8_t>& bytes)
-{
-    constexpr std::string_view riff = "RIFF", wave = "WAVE";
-    return bytes.size() >= 12 && std::equal(riff.begin(), riff.end(), bytes.begin()) &&
-           std::equal(wave.begin(), wave.end(), bytes.begin() + 8);
-}
 
 } // namespace
 
@@ -114,16 +74,6 @@ void Mixer::Close()
     sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::optional<std::vector<std::uint8_t>> Mixer::ReadTune(const std::string& path)
-{
-    auto bytes = ReadFile(path, LargestTune);
-    if (!bytes || !ReadMidi(*bytes)) {
-        qCWarning(lcSound) << "not a readable Standard MIDI File:" << path.c_str();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 _Mix_Music* Mixer::LoadMusic(const std::vector<std::uint8_t>& tune)
 {
     if (!Ready())
@@ -164,14 +114,13 @@ void Mixer::PlayEffect(const std::string& path)
         return;
     auto cached = effects_.find(path);
     if (cached == effects_.end()) {
-        const auto bytes = ReadFile(path, LargestEffect);
-        const bool wav = bytes && LooksLikeWav(*bytes);
-        Mix_Chunk* chunk = wav ? sdl_->Mix_LoadWAV_RW(
-                                     sdl_->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                               : nullptr;
+        const auto bytes = ReadEffect(path);
+        Mix_Chunk* chunk = bytes ? sdl_->Mix_LoadWAV_RW(
+                                       sdl_->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                                 : nullptr;
         if (!chunk) {
-            qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":"
-                               << (!bytes ? "unreadable" : !wav ? "not a WAV file" : sdl_->SDL_GetError());
+            if (bytes)
+                qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sdl_->SDL_GetError();
             sdl_->Mix_HaltChannel(EffectChannel);
             return;
         }

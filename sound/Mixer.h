@@ -27,8 +27,6 @@ public:
     bool Ready();
     void Close();
 
-    // The bytes of a tune file, if it is a whole Standard MIDI File.
-    static std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path);
     // A tune ready to play from its start. The synthesiser cannot rewind a tune it has
     // played, so every start from the beginning needs a fresh one.
     _Mix_Music* LoadMusic(const std::vector<std::uint8_t>& tune);

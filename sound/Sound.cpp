@@ -2,6 +2,7 @@
 
 #include "MciCommand.h"
 #include "Mixer.h"
+#include "SoundFiles.h"
 #include "SoundLog.h"
 
 #include <Module1.h>
@@ -43,7 +44,7 @@ MciResult OpenTune(const MciCommand& command)
     const std::string key = AliasKey(command.Alias);
     if (State().Open.contains(key))
         return MciResult::AliasTaken;
-    auto bytes = Mixer::Instance().Ready() ? Mixer::ReadTune(command.Path) : std::nullopt;
+    auto bytes = Mixer::Instance().Ready() ? ReadTune(command.Path) : std::nullopt;
     Mix_Music* music = bytes ? Mixer::Instance().LoadMusic(*bytes) : nullptr;
     if (!music)
         return MciResult::FileError;
