@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace pechi::sound {
 namespace {
@@ -52,8 +54,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-struct TrackFacts {
-    std::uint64_t EndTick = 0;
+// Everything the tracks read so far have told.
+struct Tune {
+    std::vector<std::uint64_t> Ticks; // when each event comes, track after track
+    std::map<std::uint64_t, std::uint32_t> Tempi; // microseconds a quarter note, from a tick on
     int Notes = 0;
 };
 
@@ -64,35 +68,39 @@ int DataBytes(std::uint8_t status)
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-std::optional<TrackFacts> ReadTrack(std::span<const std::uint8_t> data, std::map<std::uint64_t, std::uint32_t>& tempi)
+// Reads one track into the tune; nullopt when all of it is well made and within mostEvents.
+std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tune, std::size_t mostEvents)
 {
     Reader track(data);
-    TrackFacts facts;
+    std::uint64_t tick = 0;
     std::uint8_t running = 0;
     while (!track.AtEnd()) {
         const auto delta = track.Variable();
         const auto first = track.Fixed(1);
         if (!delta || !first)
-            return std::nullopt;
-        facts.EndTick += *delta;
+            return MidiFault::Malformed;
+        tick += *delta;
+        tune.Ticks.push_back(tick);
+        if (tune.Ticks.size() > mostEvents)
+            return MidiFault::TooManyEvents;
         std::uint8_t status = static_cast<std::uint8_t>(*first);
         if (status == 0xFF) {
             const auto type = track.Fixed(1);
             const auto length = track.Variable();
             if (!type || !length)
-                return std::nullopt;
+                return MidiFault::Malformed;
             const auto body = track.Take(*length);
             if (!body)
-                return std::nullopt;
+                return MidiFault::Malformed;
             if (*type == 0x2F)
-                return track.AtEnd() ? std::optional(facts) : std::nullopt;
+                return track.AtEnd() ? std::nullopt : std::optional(MidiFault::Malformed);
             if (*type == 0x51) {
                 if (body->size() != 3)
-                    return std::nullopt;
+                    return MidiFault::Malformed;
                 const std::uint32_t usPerQuarter = (*body)[0] << 16 | (*body)[1] << 8 | (*body)[2];
                 if (usPerQuarter == 0)
-                    return std::nullopt;
-                tempi[facts.EndTick] = usPerQuarter;
+                    return MidiFault::Malformed;
+                tune.Tempi[tick] = usPerQuarter;
             }
             running = 0;
             continue;
@@ -100,86 +108,123 @@ std::optional<TrackFacts> ReadTrack(std::span<const std::uint8_t> data, std::map
         if (status == 0xF0 || status == 0xF7) {
             const auto length = track.Variable();
             if (!length || !track.Take(*length))
-                return std::nullopt;
+                return MidiFault::Malformed;
             running = 0;
             continue;
         }
         std::optional<std::uint32_t> data1;
         if (status < 0x80) {
             if (running == 0)
-                return std::nullopt;
+                return MidiFault::Malformed;
             data1 = status;
             status = running;
         } else if (status >= 0xF0) {
-            return std::nullopt;
+            return MidiFault::Malformed;
         } else {
             data1 = track.Fixed(1);
         }
         running = status;
         const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
-            return std::nullopt;
+            return MidiFault::Malformed;
         if ((status & 0xF0) == 0x90 && *data2 > 0)
-            ++facts.Notes;
+            ++tune.Notes;
     }
-    return std::nullopt; // a track must end with its end-of-track event
+    return MidiFault::Malformed; // a track must end with its end-of-track event
 }
 
-double TicksToSeconds(std::uint64_t endTick, int division, const std::map<std::uint64_t, std::uint32_t>& tempi)
-{
-    double seconds = 0;
-    std::uint64_t tick = 0;
-    std::uint32_t usPerQuarter = 500000;
-    for (const auto& [at, tempo] : tempi) {
-        if (at >= endTick)
-            break;
-        seconds += static_cast<double>(at - tick) * usPerQuarter / 1e6 / division;
-        tick = at;
-        usPerQuarter = tempo;
+// Playing time of ticks asked for in rising order, through the tempo changes.
+class Clock {
+public:
+    Clock(const std::map<std::uint64_t, std::uint32_t>& tempi, int division)
+        : next_(tempi.begin()), end_(tempi.end()), division_(division)
+    {
     }
-    return seconds + static_cast<double>(endTick - tick) * usPerQuarter / 1e6 / division;
+
+    double SecondsAt(std::uint64_t tick)
+    {
+        for (; next_ != end_ && next_->first <= tick; ++next_) {
+            seconds_ += Span(next_->first - tick_);
+            tick_ = next_->first;
+            usPerQuarter_ = next_->second;
+        }
+        return seconds_ + Span(tick - tick_);
+    }
+
+private:
+    double Span(std::uint64_t ticks) const { return static_cast<double>(ticks) * usPerQuarter_ / 1e6 / division_; }
+
+    std::map<std::uint64_t, std::uint32_t>::const_iterator next_, end_;
+    int division_;
+    std::uint64_t tick_ = 0;
+    std::uint32_t usPerQuarter_ = 500000;
+    double seconds_ = 0;
+};
+
+// The playing time of every event, in order.
+std::vector<double> EventTimes(Tune& tune, int division)
+{
+    std::sort(tune.Ticks.begin(), tune.Ticks.end());
+    Clock clock(tune.Tempi, division);
+    std::vector<double> times;
+    times.reserve(tune.Ticks.size());
+    for (std::uint64_t tick : tune.Ticks)
+        times.push_back(clock.SecondsAt(tick));
+    return times;
+}
+
+// The most events within any stretch of the given length.
+std::size_t Busiest(const std::vector<double>& times, double stretch)
+{
+    std::size_t most = 0;
+    for (std::size_t first = 0, last = 0; last < times.size(); ++last) {
+        while (times[last] - times[first] > stretch)
+            ++first;
+        most = std::max(most, last - first + 1);
+    }
+    return most;
 }
 
 } // namespace
 
-std::optional<MidiSummary> ReadMidi(std::span<const std::uint8_t> bytes)
+MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits)
 {
     Reader file(bytes);
     const auto magic = file.Fixed(4);
     const auto headerLength = file.Fixed(4);
     if (magic != 0x4D546864u || !headerLength || *headerLength < 6)
-        return std::nullopt;
+        return MidiFault::Malformed;
     const auto format = file.Fixed(2);
     const auto tracks = file.Fixed(2);
     const auto division = file.Fixed(2);
     if (!format || !tracks || !division || !file.Take(*headerLength - 6))
-        return std::nullopt;
+        return MidiFault::Malformed;
     // Time-code divisions (top bit set) are not used by any tune of ours.
     if (*format > 2 || *tracks == 0 || *division == 0 || (*division & 0x8000) != 0)
-        return std::nullopt;
+        return MidiFault::Malformed;
+    if (*tracks > static_cast<std::uint32_t>(limits.Tracks))
+        return MidiFault::TooManyTracks;
 
-    std::map<std::uint64_t, std::uint32_t> tempi;
-    std::uint64_t endTick = 0;
-    int notes = 0;
+    Tune tune;
     for (std::uint32_t found = 0; found < *tracks;) {
         const auto id = file.Fixed(4);
         const auto length = file.Fixed(4);
         if (!id || !length)
-            return std::nullopt;
+            return MidiFault::Malformed;
         const auto body = file.Take(*length);
         if (!body)
-            return std::nullopt;
+            return MidiFault::Malformed;
         if (*id != 0x4D54726Bu)
             continue; // chunks of unknown kinds are skipped
         ++found;
-        const auto facts = ReadTrack(*body, tempi);
-        if (!facts)
-            return std::nullopt;
-        endTick = std::max(endTick, facts->EndTick);
-        notes += facts->Notes;
+        if (const auto fault = ReadTrack(*body, tune, limits.Events))
+            return *fault;
     }
-    return MidiSummary{static_cast<int>(*format), static_cast<int>(*tracks), notes,
-                       TicksToSeconds(endTick, static_cast<int>(*division), tempi)};
+    const auto times = EventTimes(tune, static_cast<int>(*division));
+    const std::size_t busiest = Busiest(times, limits.AtOnceSeconds);
+    if (busiest > limits.EventsAtOnce)
+        return MidiFault::TooBusy;
+    return MidiSummary{static_cast<int>(*format), static_cast<int>(*tracks), tune.Notes, times.size(), busiest, times.back()};
 }
 
 } // namespace pechi::sound

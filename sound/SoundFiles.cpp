@@ -1,68 +1,143 @@
 #include "SoundFiles.h"
 
-#include "MidiFile.h"
 #include "SoundLog.h"
+#include "WaveFile.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string_view>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <variant>
 
 namespace pechi::sound {
 namespace {
 
-constexpr std::uintmax_t LargestTune = 4 << 20;
-constexpr std::uintmax_t LargestEffect = 16 << 20;
+using Bytes = std::vector<std::uint8_t>;
 
-// Only plain files are read: a FIFO or a device would block.
-bool PlainFile(const std::filesystem::path& file)
+// The game asks for a broken effect at every hit, so each file's trouble is told once.
+// Never destroyed: a thread may still be reading a file while the program exits.
+void Refuse(const char* what, const std::string& path, const QString& why)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(file, error);
+    static auto& told = *new std::set<std::string>;
+    static auto& guard = *new std::mutex;
+    const std::lock_guard lock(guard);
+    if (told.insert(path + '\n' + why.toStdString()).second)
+        qCWarning(lcSound).noquote() << what << path.c_str() << "-" << why;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::uintmax_t largest)
+QString SystemError(int error)
 {
-    std::error_code error;
-    const auto file = std::filesystem::u8path(path);
-    if (!PlainFile(file) || std::filesystem::file_size(file, error) > largest || error)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return QString::fromStdString(std::generic_category().message(error));
 }
 
-bool LooksLikeWav(const std::vector<std::uint8_t>& bytes)
+class FileHandle {
+public:
+    explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The whole file if it is a plain one of at most `largest` bytes, or why not. Only what
+// the reads bring counts: files under /proc say they are empty, a sparse one may say
+// anything, and another program may be writing it. Opening without blocking keeps a
+// FIFO from holding the caller until someone writes to it.
+std::variant<Bytes, QString> ReadFile(const std::string& path, std::size_t largest)
 {
-    constexpr std::string_view riff = "RIFF", wave = "WAVE";
-    return bytes.size() >= 12 && std::equal(riff.begin(), riff.end(), bytes.begin()) &&
-           std::equal(wave.begin(), wave.end(), bytes.begin() + 8);
+    const FileHandle file(path);
+    struct stat status {};
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &status) != 0)
+        return SystemError(errno);
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("not a plain file");
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(largest);
+    if (static_cast<std::uintmax_t>(status.st_size) > largest)
+        return tooLarge;
+    constexpr std::size_t Step = 64 << 10;
+    Bytes bytes;
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(std::min(had + Step, largest + 1));
+        const ssize_t got = ::read(file.Fd(), bytes.data() + had, bytes.size() - had);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (got < 0)
+            return SystemError(errno);
+        bytes.resize(had + static_cast<std::size_t>(got));
+        if (bytes.size() > largest)
+            return tooLarge;
+        if (got == 0)
+            return bytes;
+    }
+}
+
+// Why the synthesiser must not have these bytes; empty when it may.
+QString TuneFault(const Bytes& bytes)
+{
+    const MidiCheck check = ReadMidi(bytes, TuneLimit);
+    if (std::holds_alternative<MidiSummary>(check))
+        return {};
+    switch (std::get<MidiFault>(check)) {
+    case MidiFault::Malformed:
+        break;
+    case MidiFault::TooManyTracks:
+        return QStringLiteral("more than %1 tracks").arg(TuneLimit.Tracks);
+    case MidiFault::TooManyEvents:
+        return QStringLiteral("more than %1 events").arg(TuneLimit.Events);
+    case MidiFault::TooBusy:
+        return QStringLiteral("more than %1 events at once (within %2 s)").arg(TuneLimit.EventsAtOnce).arg(TuneLimit.AtOnceSeconds);
+    }
+    return QStringLiteral("malformed or cut short");
+}
+
+// Why the mixer must not decode these bytes; empty when it may.
+QString EffectFault(const Bytes& bytes)
+{
+    const WaveCheck check = ReadWave(bytes);
+    if (const auto* sound = std::get_if<WaveSound>(&check))
+        return sound->Seconds() > LongestEffectSeconds ? QStringLiteral("longer than %1 seconds").arg(LongestEffectSeconds) : QString();
+    return std::get<WaveFault>(check) == WaveFault::OddFormat ? QStringLiteral("not plain PCM of 1-2 channels at 8-96 kHz")
+                                                              : QStringLiteral("not a WAV file");
+}
+
+// The file's bytes when they read whole within `largest` and `fault` finds nothing wrong.
+std::optional<Bytes> ReadSound(const char* refusal, const std::string& path, std::size_t largest, QString (*fault)(const Bytes&))
+{
+    auto read = ReadFile(path, largest);
+    auto* bytes = std::get_if<Bytes>(&read);
+    const QString why = bytes ? fault(*bytes) : std::get<QString>(read);
+    if (why.isEmpty())
+        return std::move(*bytes);
+    Refuse(refusal, path, why);
+    return std::nullopt;
 }
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path)
+std::optional<Bytes> ReadTune(const std::string& path)
 {
-    auto bytes = ReadFile(path, LargestTune);
-    if (!bytes || !ReadMidi(*bytes)) {
-        qCWarning(lcSound) << "not a readable Standard MIDI File:" << path.c_str();
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadSound("not a readable Standard MIDI File:", path, LargestTune, TuneFault);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadEffect(const std::string& path)
+std::optional<Bytes> ReadEffect(const std::string& path)
 {
-    auto bytes = ReadFile(path, LargestEffect);
-    if (!bytes || !LooksLikeWav(*bytes)) {
-        qCWarning(lcSound) << "cannot read effect" << path.c_str() << ":" << (!bytes ? "unreadable" : "not a WAV file");
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadSound("cannot read effect", path, LargestEffect, EffectFault);
 }
 
 } // namespace pechi::sound

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The real game, each copy in its own X server, with its sound broken in one way: the
 # files missing, empty, random bytes, random bytes behind real headers (the effects then
-# play as noise); no audio device; no soundfont, or one of random bytes. Each plays a whole たいへん round to its game over
-# and is quit with やめる; it must end by itself with status 0, and its sound log must
-# show that the failure was met. The copies run side by side to keep the test short.
+# play as noise), links to a file that cannot be read, tunes of more than a million
+# notes (spread out, or all at once), effects of half an hour of 8-bit sound at 8 and
+# 2 kHz; no audio device; no soundfont, or one of random bytes. Each plays a whole
+# たいへん round to its game over and is quit with やめる; it must end by itself with status
+# 0, and its sound log must show that the failure was met. Beside a copy with its own
+# sounds, each must also start the round as promptly, keep to the round's length, stay
+# within twice the memory and write no more than a few lines. The copies run side by
+# side to keep the test short.
 # Usage: BrokenSoundUnderXvfb.sh <pechikoro executable> <folder with its sound files>
 set -euo pipefail
 game="$1"
@@ -13,6 +18,20 @@ effects=(ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../install/XvfbGame.sh"
+
+# A tune of $2 note-ons, each $3 ticks after the last, all but the first in running status.
+busy_tune() {
+    perl -e 'my ($notes, $delta) = @ARGV;
+             my $events = "\0\x90\x3c\x40" . (chr($delta) . "\x3c\x40") x ($notes - 1) . "\0\xff\x2f\0";
+             print "MThd", pack("Nnnn", 6, 0, 1, 480), "MTrk", pack("N", length $events), $events' "$2" "$3" >"$1"
+}
+
+# An effect of 8-bit mono sound at $2 frames a second that fills $3 bytes.
+long_effect() {
+    perl -e 'my ($rate, $size) = @ARGV; my $frames = $size - 44;
+             print "RIFF", pack("V", $size - 8), "WAVEfmt ", pack("VvvVVvv", 16, 1, 1, $rate, $rate, 1, 8),
+                   "data", pack("V", $frames), "\x80" x $frames' "$2" "$3" >"$1"
+}
 
 # Lays out a copy of the game in $1 with its sounds made as case $2 wants them.
 lay_out() {
@@ -31,6 +50,15 @@ lay_out() {
             { printf 'RIFF\4\40\0\0WAVEfmt \20\0\0\0\1\0\2\0\104\254\0\0\20\261\2\0\4\0\20\0data\0\40\0\0'
               head -c 8192 /dev/urandom; } >"$dir/$file"
         done ;;
+    unreadable) for file in "${tunes[@]}" "${effects[@]}"; do ln -s /proc/self/pagemap "$dir/$file"; done ;;
+    many-notes | notes-at-once)
+        cp "${effects[@]/#/$sounds/}" "$dir/"
+        busy_tune "$dir/tam-n08.mid" 1300000 "$([ "$2" = many-notes ] && echo 1 || echo 0)"
+        cp "$dir/tam-n08.mid" "$dir/tamau01.mid" ;;
+    long-effects-*)
+        cp "${tunes[@]/#/$sounds/}" "$dir/"
+        long_effect "$dir/ose_a1.wav" "${2#long-effects-}" $((16 << 20))
+        for file in "${effects[@]:1}"; do cp "$dir/ose_a1.wav" "$dir/$file"; done ;;
     *) cp "${tunes[@]/#/$sounds/}" "${effects[@]/#/$sounds/}" "$dir/" ;;
     esac
 }
@@ -59,16 +87,21 @@ play_case() {
         menu=$(wait_window ぺちころ 20) || fail "$name: no menu"
         eval "$(xdotool getwindowgeometry --shell "$menu")"
         xdotool mousemove $((X + 56 + 100)) $((Y + 232 + 24)) click 1 # たいへん
+        clicked=$EPOCHREALTIME
         wait_count ぺちころ 2 20 || fail "$name: no intro message"
+        intro=$(seconds_since "$clicked")
         answer_message 10 || fail "$name: the intro message stays"
         wait_count ぺちころ 1 10 || fail "$name: no play screen under the intro message"
         play=$(wait_window ぺちころ 5)
         xdotool key Return # はじめる has the focus
+        started=$EPOCHREALTIME
         sleep 25
         alive
         wait_count ぺちころ 2 30 || { alive; fail "$name: no game-over message"; }
+        round=$(seconds_since "$started")
         answer_message 10 || fail "$name: the game-over message stays"
         alive
+        peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
         eval "$(xdotool getwindowgeometry --shell "$play")"
         xdotool mousemove $((X + 488 + 68)) $((Y + 384 + 24)) click 1 # やめる
         wait_count ぺちころ 2 10 || fail "$name: no farewell"
@@ -76,15 +109,40 @@ play_case() {
         status=0
         wait "$game_pid" || status=$?
         game_pid=
+        echo "$name $intro $round $peak $(stat -c %s "$dir/game.log")" >"$dir/figures"
         [ "$status" -eq 0 ] || fail "$name: the game ended with status $status"
-        grep -Eq "$expected" "$dir/game.log" || fail "$name: the sound log does not show the failure: $(cat "$dir/game.log")"
+        [ -z "$expected" ] || grep -Eq "$expected" "$dir/game.log" ||
+            fail "$name: the sound log does not show the failure: $(head -c 4096 "$dir/game.log")"
         ok "$name: a whole round and a clean end"
     ) >"$dir/result" 2>&1
+}
+
+seconds_since() { awk -v now="$EPOCHREALTIME" -v then="$1" 'BEGIN { print now - then }'; }
+
+# Holds each copy's figures against those of the copy with the game's own sounds: a
+# round must start within 3 s of the click and last what the other's lasts, give or take
+# 3 s (two cores running all the copies at once make finer bounds flaky), its peak
+# memory stay under twice the other's, and its log under 16 KB.
+check_figures() {
+    local name intro round peak log failed=0
+    [ -s "$work/own-sounds/figures" ] || return 1
+    read -r _ _ normal_round normal_peak _ <"$work/own-sounds/figures"
+    printf '%-18s %9s %9s %12s %10s\n' case "intro s" "round s" "peak KiB" "log bytes"
+    while read -r name intro round peak log; do
+        printf '%-18s %9.2f %9.2f %12d %10d\n' "$name" "$intro" "$round" "$peak" "$log"
+        if awk -v intro="$intro" -v round="$round" -v peak="$peak" -v written="$log" -v r="$normal_round" -v p="$normal_peak" \
+            'BEGIN { exit !(intro > 3 || round - r > 3 || r - round > 3 || peak > 2 * p || written > 16384) }'; then
+            echo "FAIL: $name is slower, longer, bigger or wordier than a copy with its own sounds"
+            failed=1
+        fi
+    done < <(cat "$work"/*/figures)
+    return "$failed"
 }
 
 export QT_LOGGING_RULES='pechi.sound=true'
 export SDL_AUDIODRIVER=dummy
 pids=()
+play_case own-sounds '' & pids+=($!)
 play_case missing 'not a readable.*tam-n08' & pids+=($!)
 play_case empty 'not a readable.*tam-n08' & pids+=($!)
 play_case random 'not a readable.*tam-n08' & pids+=($!)
@@ -94,7 +152,14 @@ SDL_FORCE_SOUNDFONTS=1 SDL_SOUNDFONTS="$work/none.sf2" play_case no-soundfont 'c
 head -c 65536 /dev/urandom >"$work/random.sf2"
 SDL_FORCE_SOUNDFONTS=1 SDL_SOUNDFONTS="$work/random.sf2" play_case random-soundfont 'SoundFont|cannot play' & pids+=($!)
 
+play_case unreadable 'not a readable.*tam-n08' & pids+=($!)
+play_case many-notes 'tam-n08.*more than' & pids+=($!)
+play_case notes-at-once 'tam-n08.*more than' & pids+=($!)
+play_case long-effects-8000 'ose_a1.*larger than' & pids+=($!)
+play_case long-effects-2000 'ose_a1.*larger than' & pids+=($!)
+
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 cat "$work"/*/result
+check_figures || failed=1
 exit "$failed"

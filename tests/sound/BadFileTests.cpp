@@ -47,23 +47,23 @@ Bytes Join(Bytes head, const Bytes& tail)
     return head;
 }
 
-const std::vector<Broken>& BrokenFiles(const char* kindOfFile)
+std::vector<Broken> BrokenFiles(const char* kindOfFile)
 {
-    static const std::filesystem::path otherKind = GameSoundFile(std::string(kindOfFile) == "mid" ? "bse_b4.wav" : "tam-n08.mid");
-    static const std::filesystem::path sameKind = GameSoundFile(std::string(kindOfFile) == "mid" ? "tam-n08.mid" : "bse_b4.wav");
-    static const std::vector<Broken> cases{
+    const bool tunes = std::string(kindOfFile) == "mid";
+    const std::filesystem::path otherKind = GameSoundFile(tunes ? "bse_b4.wav" : "tam-n08.mid");
+    const std::filesystem::path sameKind = GameSoundFile(tunes ? "tam-n08.mid" : "bse_b4.wav");
+    return {
         {"missing", [](const auto&) {}},
         {"empty", [](const auto& path) { WriteBytes(path, {}); }},
-        {"first 60 bytes", [](const auto& path) { WriteBytes(path, Prefix(sameKind, 60)); }},
-        {"cut in half", [](const auto& path) { WriteBytes(path, Prefix(sameKind, std::filesystem::file_size(sameKind) / 2)); }},
+        {"first 60 bytes", [=](const auto& path) { WriteBytes(path, Prefix(sameKind, 60)); }},
+        {"cut in half", [=](const auto& path) { WriteBytes(path, Prefix(sameKind, std::filesystem::file_size(sameKind) / 2)); }},
         {"random bytes", [](const auto& path) { WriteBytes(path, RandomBytes(4096)); }},
-        {"right magic, random rest", [](const auto& path) { WriteBytes(path, Join(Prefix(sameKind, 16), RandomBytes(4096))); }},
-        {"the other kind of file", [](const auto& path) { WriteBytes(path, ReadBytes(otherKind)); }},
+        {"right magic, random rest", [=](const auto& path) { WriteBytes(path, Join(Prefix(sameKind, 16), RandomBytes(4096))); }},
+        {"the other kind of file", [=](const auto& path) { WriteBytes(path, ReadBytes(otherKind)); }},
         {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
         {"a pipe nobody writes to", [](const auto& path) { mkfifo(path.c_str(), 0600); }},
         {"huge", [](const auto& path) { WriteBytes(path, {}); std::filesystem::resize_file(path, 1u << 30); }},
     };
-    return cases;
 }
 
 // Every call on a broken file comes back at once; a real file is opened in well under this.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-using pechi::sound::ReadMidi;
+using namespace pechi::sound;
 
 namespace {
 
@@ -35,6 +37,25 @@ Bytes Track(const Bytes& events)
 
 const Bytes EndOfTrack{0x00, 0xFF, 0x2F, 0x00};
 
+// Roomy enough for every file here but those made to go past one limit.
+constexpr TuneLimits Roomy{4, 64, 16, 0.05};
+
+std::optional<MidiSummary> Summary(const Bytes& file)
+{
+    const MidiCheck check = ReadMidi(file, Roomy);
+    if (const auto* summary = std::get_if<MidiSummary>(&check))
+        return *summary;
+    return std::nullopt;
+}
+
+std::optional<MidiFault> Fault(const Bytes& file)
+{
+    const MidiCheck check = ReadMidi(file, Roomy);
+    if (const auto* fault = std::get_if<MidiFault>(&check))
+        return *fault;
+    return std::nullopt;
+}
+
 // 480 ticks a quarter: a half note at 120 beats a minute, then a half note at 60.
 const Bytes TwoTempoTrack{
     0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // 500000 us a quarter
@@ -46,18 +67,21 @@ const Bytes TwoTempoTrack{
 
 TEST(MidiFile, ReadsNotesAndLengthThroughTempoChanges)
 {
-    const auto summary = ReadMidi(Concat({Header(2), Track(TwoTempoTrack), Track({0x00, 0xC0, 5, 0x81, 0x00, 0x91, 64, 90, 0x00, 0xFF, 0x2F, 0x00})}));
+    const auto summary = Summary(Concat({Header(2), Track(TwoTempoTrack), Track({0x00, 0xC0, 5, 0x81, 0x00, 0x91, 64, 90, 0x00, 0xFF, 0x2F, 0x00})}));
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->Format, 1);
     EXPECT_EQ(summary->Tracks, 2);
     EXPECT_EQ(summary->Notes, 3);
+    EXPECT_EQ(summary->Events, 7u + 3u);
+    // At tick 0: a tempo, a note-on and the other track's program change.
+    EXPECT_EQ(summary->BusiestMoment, 3u);
     EXPECT_DOUBLE_EQ(summary->Seconds, 1.0 + 2.0);
 }
 
 TEST(MidiFile, SkipsChunksOfUnknownKinds)
 {
     const Bytes foreign{'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2};
-    EXPECT_TRUE(ReadMidi(Concat({Header(1), foreign, Track(EndOfTrack)})));
+    EXPECT_TRUE(Summary(Concat({Header(1), foreign, Track(EndOfTrack)})));
 }
 
 TEST(MidiFile, RefusesBrokenFiles)
@@ -86,11 +110,49 @@ TEST(MidiFile, RefusesBrokenFiles)
         {"tempo of zero", Concat({Header(1), Track({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0xFF, 0x2F, 0x00})})},
         {"system common message", Concat({Header(1), Track({0x00, 0xF2, 0, 0, 0x00, 0xFF, 0x2F, 0x00})})},
     };
-    ASSERT_TRUE(ReadMidi(valid));
+    ASSERT_TRUE(Summary(valid));
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.What);
-        EXPECT_FALSE(ReadMidi(broken.File));
+        EXPECT_EQ(Fault(broken.File), MidiFault::Malformed);
     }
+}
+
+// `count` events `delta` ticks apart on one channel, in running status, then the end.
+Bytes Notes(int count, std::uint8_t delta)
+{
+    Bytes events{0x00, 0x90, 60, 100};
+    for (int i = 1; i < count; ++i)
+        events.insert(events.end(), {delta, 60, 100});
+    events.insert(events.end(), EndOfTrack.begin(), EndOfTrack.end());
+    return events;
+}
+
+TEST(MidiFile, RefusesTunesThatAskTooMuchOfTheSynthesiser)
+{
+    // 480 ticks a quarter at 120 beats a minute: a tick is about 1 ms.
+    const Bytes fastest{0x00, 0xFF, 0x51, 0x03, 0, 0, 1}; // 1 us a quarter
+    const struct {
+        const char* What;
+        Bytes File;
+        MidiFault Fault;
+    } cases[] = {
+        {"more tracks than allowed", Concat({Header(5), Track(EndOfTrack), Track(EndOfTrack), Track(EndOfTrack), Track(EndOfTrack), Track(EndOfTrack)}),
+         MidiFault::TooManyTracks},
+        {"more events than allowed, spread out", Concat({Header(1), Track(Notes(64, 100))}), MidiFault::TooManyEvents},
+        {"more events than allowed over tracks", Concat({Header(2), Track(Notes(40, 100)), Track(Notes(40, 100))}), MidiFault::TooManyEvents},
+        {"too many at one tick", Concat({Header(1), Track(Notes(16, 0))}), MidiFault::TooBusy},
+        {"too many within 50 ms", Concat({Header(1), Track(Notes(16, 2))}), MidiFault::TooBusy},
+        {"too many at one tick over tracks", Concat({Header(2), Track(Notes(8, 0)), Track(Notes(8, 0))}), MidiFault::TooBusy},
+        {"a tempo that crowds them", Concat({Header(2), Track(Concat({fastest, EndOfTrack})), Track(Notes(40, 100))}), MidiFault::TooBusy},
+    };
+    for (const auto& greedy : cases) {
+        SCOPED_TRACE(greedy.What);
+        EXPECT_EQ(Fault(greedy.File), greedy.Fault);
+    }
+    // Just within: 16 events in a stretch, 64 in all, 4 tracks.
+    EXPECT_TRUE(Summary(Concat({Header(1), Track(Notes(15, 0))})));
+    EXPECT_TRUE(Summary(Concat({Header(1), Track(Notes(63, 4))})));
+    EXPECT_TRUE(Summary(Concat({Header(4), Track(EndOfTrack), Track(EndOfTrack), Track(EndOfTrack), Track(EndOfTrack)})));
 }
 
 } // namespace

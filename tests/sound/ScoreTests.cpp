@@ -1,10 +1,11 @@
-#include <MidiFile.h>
 #include <Score.h>
 #include <Smf.h>
+#include <SoundFiles.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace pechi::score;
@@ -125,7 +126,8 @@ TEST(Score, WritesAStandardMidiFileThatReadsBackAlike)
                                           "tune | c4/1 |\n"
                                           "play A B\n");
     const auto file = WriteSmf(song);
-    const auto summary = pechi::sound::ReadMidi(file);
+    const auto check = pechi::sound::ReadMidi(file, pechi::sound::TuneLimit);
+    const auto* summary = std::get_if<pechi::sound::MidiSummary>(&check);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->Format, 1);
     EXPECT_EQ(summary->Tracks, 1 + 3);

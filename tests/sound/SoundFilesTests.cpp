@@ -1,7 +1,7 @@
 #include "SoundFixtures.h"
 
 #include <Level.h>
-#include <MidiFile.h>
+#include <SoundFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <variant>
 
 using pechi::soundtest::GameSoundFile;
 using pechi::soundtest::ReadBytes;
@@ -46,14 +47,16 @@ std::optional<Wav> ReadWav(const std::vector<std::uint8_t>& b)
 
 TEST(SoundFiles, TunesAreStandardMidiFilesOfTheirLengths)
 {
-    const auto menu = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tam-n08.mid")));
+    const auto menuCheck = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tam-n08.mid")), pechi::sound::TuneLimit);
+    const auto* menu = std::get_if<pechi::sound::MidiSummary>(&menuCheck);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->Format, 1);
     EXPECT_GE(menu->Seconds, 30);
     EXPECT_LE(menu->Seconds, 60);
     EXPECT_GT(menu->Notes, 200);
 
-    const auto play = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tamau01.mid")));
+    const auto playCheck = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tamau01.mid")), pechi::sound::TuneLimit);
+    const auto* play = std::get_if<pechi::sound::MidiSummary>(&playCheck);
     ASSERT_TRUE(play);
     EXPECT_EQ(play->Format, 1);
     // The play tune lasts through the longest round there is.

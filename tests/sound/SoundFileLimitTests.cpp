@@ -1,0 +1,187 @@
+#include "SoundFixtures.h"
+
+#include <SoundFiles.h>
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace pechi::sound;
+using namespace pechi::soundtest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Append(Bytes& bytes, std::uint32_t value, int size, bool bigEndian)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8 * (bigEndian ? size - 1 - i : i)));
+}
+
+// A tune of `count` note-ons `delta` ticks apart, all but the first in running status:
+// three bytes a note, the most notes a file can hold.
+Bytes BusyTune(std::size_t count, std::uint8_t delta)
+{
+    Bytes events{0x00, 0x90, 60, 64};
+    events.reserve(3 * count + 4);
+    for (std::size_t i = 1; i < count; ++i)
+        events.insert(events.end(), {delta, 60, 64});
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    Append(file, static_cast<std::uint32_t>(events.size()), 4, true);
+    file.insert(file.end(), events.begin(), events.end());
+    return file;
+}
+
+// A WAV file of `dataBytes` bytes of sound in the given encoding (1 PCM, 2 ADPCM, 3 float).
+Bytes Wave(int encoding, int channels, int rate, int bits, std::size_t dataBytes)
+{
+    const int blockAlign = encoding == 2 ? 256 : channels * bits / 8;
+    Bytes file{'R', 'I', 'F', 'F'};
+    Append(file, static_cast<std::uint32_t>(36 + dataBytes), 4, false);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    for (const auto& [value, size] : {std::pair{16, 4}, {encoding, 2}, {channels, 2}, {rate, 4}, {rate * blockAlign, 4}, {blockAlign, 2}, {bits, 2}})
+        Append(file, static_cast<std::uint32_t>(value), size, false);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    Append(file, static_cast<std::uint32_t>(dataBytes), 4, false);
+    file.resize(file.size() + dataBytes, 0x80);
+    return file;
+}
+
+struct Crafted {
+    const char* What;
+    std::function<void(const std::string&)> Make;
+};
+
+void LinkToUnreadable(const std::string& path)
+{
+    // Says it is empty, and fails any read that is not a multiple of 8 bytes.
+    std::filesystem::create_symlink("/proc/self/pagemap", path);
+}
+
+void MakeFolder(const std::string& path)
+{
+    std::filesystem::create_directory(path);
+}
+
+void MakePipe(const std::string& path)
+{
+    mkfifo(path.c_str(), 0600);
+}
+
+constexpr std::size_t MiB = 1 << 20;
+
+const Crafted UnreadableFiles[] = {
+    {"a link to a file that cannot be read", LinkToUnreadable},
+    {"a folder", MakeFolder},
+    {"a pipe nobody writes to", MakePipe},
+};
+
+// Any of these once held the audio device for many seconds or took the memory of a
+// whole album; a refusal takes no time at all next to that.
+constexpr auto Prompt = std::chrono::seconds(2);
+
+void ExpectRefusedPromptly(const Crafted& crafted, std::optional<Bytes> (*read)(const std::string&))
+{
+    SCOPED_TRACE(crafted.What);
+    TempDir dir;
+    const std::string path = dir / "sound";
+    crafted.Make(path);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<Bytes> bytes;
+    EXPECT_NO_THROW(bytes = read(path));
+    EXPECT_FALSE(bytes);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Prompt);
+}
+
+TEST(SoundFileLimits, TunesThatWouldSwampTheSynthesiserAreRefused)
+{
+    const Crafted tunes[] = {
+        {"1.3 million notes a tick apart", [](const auto& path) { WriteBytes(path, BusyTune(1'300'000, 1)); }},
+        {"1.3 million notes at once", [](const auto& path) { WriteBytes(path, BusyTune(1'300'000, 0)); }},
+        {"30,000 notes at once", [](const auto& path) { WriteBytes(path, BusyTune(30'000, 0)); }},
+        {"a tune past the largest size", [](const auto& path) { WriteBytes(path, BusyTune(LargestTune / 3, 100)); }},
+    };
+    for (const Crafted& tune : tunes)
+        ExpectRefusedPromptly(tune, ReadTune);
+    for (const Crafted& unreadable : UnreadableFiles)
+        ExpectRefusedPromptly(unreadable, ReadTune);
+}
+
+TEST(SoundFileLimits, EffectsThatWouldDecodeToHugeSoundsAreRefused)
+{
+    const Crafted effects[] = {
+        {"16 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 8000, 8, 16 * MiB - 44)); }},
+        {"16 MiB of 8-bit mono at 2 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 2000, 8, 16 * MiB - 44)); }},
+        {"3 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 8000, 8, 3 * MiB)); }},
+        {"5.1 s of 16-bit stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 2, 44100, 16, 4 * 44100 * 51 / 10)); }},
+        {"ADPCM, four times its size decoded", [](const auto& path) { WriteBytes(path, Wave(2, 1, 8000, 4, 4096)); }},
+        {"64-bit floats", [](const auto& path) { WriteBytes(path, Wave(3, 1, 44100, 64, 8 * 4410)); }},
+        {"six channels", [](const auto& path) { WriteBytes(path, Wave(1, 6, 44100, 16, 12 * 4410)); }},
+        {"a rate of 1 Hz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 1, 16, 2)); }},
+    };
+    for (const Crafted& effect : effects)
+        ExpectRefusedPromptly(effect, ReadEffect);
+    for (const Crafted& unreadable : UnreadableFiles)
+        ExpectRefusedPromptly(unreadable, ReadEffect);
+}
+
+TEST(SoundFileLimits, SoundsWithinTheLimitsAreTaken)
+{
+    TempDir dir;
+    const struct {
+        const char* What;
+        Bytes File;
+    } effects[] = {
+        {"4.9 s of 16-bit stereo at 44.1 kHz", Wave(1, 2, 44100, 16, 4 * 44100 * 49 / 10)},
+        {"1 s of 8-bit mono at 8 kHz", Wave(1, 1, 8000, 8, 8000)},
+        {"1 s of float stereo at 96 kHz", Wave(3, 2, 96000, 32, 8 * 96000)},
+        {"a data chunk that claims more than there is", [] {
+             Bytes file = Wave(1, 1, 44100, 16, 88200);
+             file[40] = file[41] = file[42] = file[43] = 0xFF;
+             return file;
+         }()},
+    };
+    for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.What);
+        WriteBytes(dir / "effect.wav", effect.File);
+        EXPECT_EQ(ReadEffect(dir / "effect.wav"), effect.File);
+    }
+    const Bytes busyButWithin = BusyTune(TuneLimit.EventsAtOnce - 1, 0);
+    WriteBytes(dir / "tune.mid", busyButWithin);
+    EXPECT_EQ(ReadTune(dir / "tune.mid"), busyButWithin);
+}
+
+QStringList Told;
+
+void Collect(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    Told << message;
+}
+
+TEST(SoundFileLimits, EachRefusalIsToldOnce)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("pechi.sound=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    TempDir dir;
+    WriteBytes(dir / "bse_b4.wav", Wave(1, 1, 8000, 8, 3 * MiB));
+    WriteBytes(dir / "tam-n08.mid", BusyTune(30'000, 0));
+    for (int hit = 0; hit < 30; ++hit) {
+        ReadEffect(dir / "bse_b4.wav");
+        ReadTune(dir / "tam-n08.mid");
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules({});
+    ASSERT_EQ(Told.size(), 2) << Told.join('\n').toStdString();
+    EXPECT_TRUE(Told[0].contains("bse_b4.wav") && Told[0].contains("longer than")) << Told[0].toStdString();
+    EXPECT_TRUE(Told[1].contains("tam-n08.mid") && Told[1].contains("at once")) << Told[1].toStdString();
+}
+
+} // namespace
