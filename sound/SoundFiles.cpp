@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -117,14 +118,19 @@ QString EffectFault(const Bytes& bytes)
 }
 
 // The file's bytes when they read whole within `largest` and `fault` finds nothing wrong.
+// Whatever goes wrong, even running out of memory, costs the sound and not the game.
 std::optional<Bytes> ReadSound(const char* refusal, const std::string& path, std::size_t largest, QString (*fault)(const Bytes&))
 {
-    auto read = ReadFile(path, largest);
-    auto* bytes = std::get_if<Bytes>(&read);
-    const QString why = bytes ? fault(*bytes) : std::get<QString>(read);
-    if (why.isEmpty())
-        return std::move(*bytes);
-    Refuse(refusal, path, why);
+    try {
+        auto read = ReadFile(path, largest);
+        auto* bytes = std::get_if<Bytes>(&read);
+        const QString why = bytes ? fault(*bytes) : std::get<QString>(read);
+        if (why.isEmpty())
+            return std::move(*bytes);
+        Refuse(refusal, path, why);
+    } catch (const std::exception& error) {
+        qCWarning(lcSound) << refusal << path.c_str() << "-" << error.what();
+    }
     return std::nullopt;
 }
 

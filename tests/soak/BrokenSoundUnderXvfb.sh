@@ -2,8 +2,9 @@
 # The real game, each copy in its own X server, with its sound broken in one way: the
 # files missing, empty, random bytes, random bytes behind real headers (the effects then
 # play as noise), links to a file that cannot be read, tunes of more than a million
-# notes (spread out, or all at once), effects of half an hour of 8-bit sound at 8 and
-# 2 kHz; no audio device; no soundfont, or one of random bytes. Each plays a whole
+# notes (spread out, or all at once), the busiest tune the game still plays, effects of
+# half an hour of 8-bit sound at 8 and 2 kHz; no audio device; no soundfont, or one of
+# random bytes. Each plays a whole
 # たいへん round to its game over and is quit with やめる; it must end by itself with status
 # 0, and its sound log must show that the failure was met. Beside a copy with its own
 # sounds, each must also start the round as promptly, keep to the round's length, stay
@@ -19,11 +20,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../install/XvfbGame.sh"
 
-# A tune of $2 note-ons, each $3 ticks after the last, all but the first in running status.
+# A tune of $2 note-ons over 100 keys, in chords of $4 that are $3 ticks (about 1 ms
+# each) apart, all but the first note in running status.
 busy_tune() {
-    perl -e 'my ($notes, $delta) = @ARGV;
-             my $events = "\0\x90\x3c\x40" . (chr($delta) . "\x3c\x40") x ($notes - 1) . "\0\xff\x2f\0";
-             print "MThd", pack("Nnnn", 6, 0, 1, 480), "MTrk", pack("N", length $events), $events' "$2" "$3" >"$1"
+    perl -e 'my ($notes, $apart, $chord) = @ARGV; my $events = "\0\x90\x14\x40";
+             $events .= chr($_ % $chord ? 0 : $apart) . chr(20 + $_ % 100) . "\x40" for 1 .. $notes - 1;
+             $events .= "\0\xff\x2f\0";
+             print "MThd", pack("Nnnn", 6, 0, 1, 480), "MTrk", pack("N", length $events), $events' "$2" "$3" "$4" >"$1"
 }
 
 # An effect of 8-bit mono sound at $2 frames a second that fills $3 bytes.
@@ -51,9 +54,13 @@ lay_out() {
               head -c 8192 /dev/urandom; } >"$dir/$file"
         done ;;
     unreadable) for file in "${tunes[@]}" "${effects[@]}"; do ln -s /proc/self/pagemap "$dir/$file"; done ;;
-    many-notes | notes-at-once)
+    many-notes | notes-at-once | busiest-allowed)
         cp "${effects[@]/#/$sounds/}" "$dir/"
-        busy_tune "$dir/tam-n08.mid" 1300000 "$([ "$2" = many-notes ] && echo 1 || echo 0)"
+        case "$2" in
+        many-notes) busy_tune "$dir/tam-n08.mid" 1300000 1 1 ;;
+        notes-at-once) busy_tune "$dir/tam-n08.mid" 1300000 0 1300000 ;;
+        busiest-allowed) busy_tune "$dir/tam-n08.mid" $((399 * 250)) 50 250 ;; # 250 notes every 52 ms
+        esac
         cp "$dir/tam-n08.mid" "$dir/tamau01.mid" ;;
     long-effects-*)
         cp "${tunes[@]/#/$sounds/}" "$dir/"
@@ -155,6 +162,7 @@ SDL_FORCE_SOUNDFONTS=1 SDL_SOUNDFONTS="$work/random.sf2" play_case random-soundf
 play_case unreadable 'not a readable.*tam-n08' & pids+=($!)
 play_case many-notes 'tam-n08.*more than' & pids+=($!)
 play_case notes-at-once 'tam-n08.*more than' & pids+=($!)
+play_case busiest-allowed '' & pids+=($!)
 play_case long-effects-8000 'ose_a1.*larger than' & pids+=($!)
 play_case long-effects-2000 'ose_a1.*larger than' & pids+=($!)
 

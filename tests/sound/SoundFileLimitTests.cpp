@@ -19,42 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Append(Bytes& bytes, std::uint32_t value, int size, bool bigEndian)
-{
-    for (int i = 0; i < size; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8 * (bigEndian ? size - 1 - i : i)));
-}
-
-// A tune of `count` note-ons `delta` ticks apart, all but the first in running status:
-// three bytes a note, the most notes a file can hold.
-Bytes BusyTune(std::size_t count, std::uint8_t delta)
-{
-    Bytes events{0x00, 0x90, 60, 64};
-    events.reserve(3 * count + 4);
-    for (std::size_t i = 1; i < count; ++i)
-        events.insert(events.end(), {delta, 60, 64});
-    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    Append(file, static_cast<std::uint32_t>(events.size()), 4, true);
-    file.insert(file.end(), events.begin(), events.end());
-    return file;
-}
-
-// A WAV file of `dataBytes` bytes of sound in the given encoding (1 PCM, 2 ADPCM, 3 float).
-Bytes Wave(int encoding, int channels, int rate, int bits, std::size_t dataBytes)
-{
-    const int blockAlign = encoding == 2 ? 256 : channels * bits / 8;
-    Bytes file{'R', 'I', 'F', 'F'};
-    Append(file, static_cast<std::uint32_t>(36 + dataBytes), 4, false);
-    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    for (const auto& [value, size] : {std::pair{16, 4}, {encoding, 2}, {channels, 2}, {rate, 4}, {rate * blockAlign, 4}, {blockAlign, 2}, {bits, 2}})
-        Append(file, static_cast<std::uint32_t>(value), size, false);
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    Append(file, static_cast<std::uint32_t>(dataBytes), 4, false);
-    file.resize(file.size() + dataBytes, 0x80);
-    return file;
-}
-
 struct Crafted {
     const char* What;
     std::function<void(const std::string&)> Make;
@@ -118,14 +82,14 @@ TEST(SoundFileLimits, TunesThatWouldSwampTheSynthesiserAreRefused)
 TEST(SoundFileLimits, EffectsThatWouldDecodeToHugeSoundsAreRefused)
 {
     const Crafted effects[] = {
-        {"16 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 8000, 8, 16 * MiB - 44)); }},
-        {"16 MiB of 8-bit mono at 2 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 2000, 8, 16 * MiB - 44)); }},
-        {"3 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 8000, 8, 3 * MiB)); }},
-        {"5.1 s of 16-bit stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wave(1, 2, 44100, 16, 4 * 44100 * 51 / 10)); }},
-        {"ADPCM, four times its size decoded", [](const auto& path) { WriteBytes(path, Wave(2, 1, 8000, 4, 4096)); }},
-        {"64-bit floats", [](const auto& path) { WriteBytes(path, Wave(3, 1, 44100, 64, 8 * 4410)); }},
-        {"six channels", [](const auto& path) { WriteBytes(path, Wave(1, 6, 44100, 16, 12 * 4410)); }},
-        {"a rate of 1 Hz", [](const auto& path) { WriteBytes(path, Wave(1, 1, 1, 16, 2)); }},
+        {"16 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 8000, 8, 16 * MiB - 44)); }},
+        {"16 MiB of 8-bit mono at 2 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 2000, 8, 16 * MiB - 44)); }},
+        {"3 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 8000, 8, 3 * MiB)); }},
+        {"5.1 s of 16-bit stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 2, 44100, 16, 4 * 44100 * 51 / 10)); }},
+        {"ADPCM, four times its size decoded", [](const auto& path) { WriteBytes(path, Wav(2, 1, 8000, 4, 4096)); }},
+        {"64-bit floats", [](const auto& path) { WriteBytes(path, Wav(3, 1, 44100, 64, 8 * 4410)); }},
+        {"six channels", [](const auto& path) { WriteBytes(path, Wav(1, 6, 44100, 16, 12 * 4410)); }},
+        {"a rate of 1 Hz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 1, 16, 2)); }},
     };
     for (const Crafted& effect : effects)
         ExpectRefusedPromptly(effect, ReadEffect);
@@ -140,11 +104,11 @@ TEST(SoundFileLimits, SoundsWithinTheLimitsAreTaken)
         const char* What;
         Bytes File;
     } effects[] = {
-        {"4.9 s of 16-bit stereo at 44.1 kHz", Wave(1, 2, 44100, 16, 4 * 44100 * 49 / 10)},
-        {"1 s of 8-bit mono at 8 kHz", Wave(1, 1, 8000, 8, 8000)},
-        {"1 s of float stereo at 96 kHz", Wave(3, 2, 96000, 32, 8 * 96000)},
+        {"4.9 s of 16-bit stereo at 44.1 kHz", Wav(1, 2, 44100, 16, 4 * 44100 * 49 / 10)},
+        {"1 s of 8-bit mono at 8 kHz", Wav(1, 1, 8000, 8, 8000)},
+        {"1 s of float stereo at 96 kHz", Wav(3, 2, 96000, 32, 8 * 96000)},
         {"a data chunk that claims more than there is", [] {
-             Bytes file = Wave(1, 1, 44100, 16, 88200);
+             Bytes file = Wav(1, 1, 44100, 16, 88200);
              file[40] = file[41] = file[42] = file[43] = 0xFF;
              return file;
          }()},
@@ -171,7 +135,7 @@ TEST(SoundFileLimits, EachRefusalIsToldOnce)
     QLoggingCategory::setFilterRules(QStringLiteral("pechi.sound=true"));
     const QtMessageHandler previous = qInstallMessageHandler(Collect);
     TempDir dir;
-    WriteBytes(dir / "bse_b4.wav", Wave(1, 1, 8000, 8, 3 * MiB));
+    WriteBytes(dir / "bse_b4.wav", Wav(1, 1, 8000, 8, 3 * MiB));
     WriteBytes(dir / "tam-n08.mid", BusyTune(30'000, 0));
     for (int hit = 0; hit < 30; ++hit) {
         ReadEffect(dir / "bse_b4.wav");

@@ -66,6 +66,33 @@ TEST(SoundFiles, TunesAreStandardMidiFilesOfTheirLengths)
     EXPECT_GT(play->Notes, 500);
 }
 
+// A tune or effect that grows near a limit would one day fall silent, so each keeps far
+// from them: within a quarter of every count and size, and half the longest effect.
+TEST(SoundFiles, EveryFileKeepsWellWithinTheLimits)
+{
+    using namespace pechi::sound;
+    for (const char* name : {"tam-n08.mid", "tamau01.mid"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = ReadBytes(GameSoundFile(name));
+        const MidiCheck check = ReadMidi(bytes, TuneLimit);
+        const auto* tune = std::get_if<MidiSummary>(&check);
+        ASSERT_TRUE(tune);
+        EXPECT_LE(bytes.size() * 4, LargestTune);
+        EXPECT_LE(tune->Tracks * 4, TuneLimit.Tracks);
+        EXPECT_LE(tune->Events * 4, TuneLimit.Events);
+        EXPECT_LE(tune->BusiestMoment * 4, TuneLimit.EventsAtOnce);
+    }
+    for (const char* name : {"ose_a1.wav", "bse_b4.wav", "ose_b1.wav", "ose_d7.wav"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = ReadEffect(GameSoundFile(name).string());
+        ASSERT_TRUE(bytes);
+        EXPECT_LE(bytes->size() * 4, LargestEffect);
+        const auto wav = ReadWav(*bytes);
+        ASSERT_TRUE(wav);
+        EXPECT_LE(wav->Seconds() * 2, LongestEffectSeconds);
+    }
+}
+
 TEST(SoundFiles, EffectsAreCleanPcmOfTheirLengths)
 {
     const struct {

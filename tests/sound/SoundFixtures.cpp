@@ -57,6 +57,43 @@ std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level)
     return synth::WriteWav(samples);
 }
 
+namespace {
+
+void Append(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size, bool bigEndian)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8 * (bigEndian ? size - 1 - i : i)));
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BusyTune(std::size_t count, std::uint8_t ticksApart)
+{
+    std::vector<std::uint8_t> events{0x00, 0x90, 60, 64};
+    events.reserve(3 * count + 4);
+    for (std::size_t i = 1; i < count; ++i)
+        events.insert(events.end(), {ticksApart, 60, 64});
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    Append(file, static_cast<std::uint32_t>(events.size()), 4, true);
+    file.insert(file.end(), events.begin(), events.end());
+    return file;
+}
+
+std::vector<std::uint8_t> Wav(int encoding, int channels, int rate, int bits, std::size_t dataBytes)
+{
+    const int blockAlign = encoding == 2 ? 256 : channels * bits / 8;
+    std::vector<std::uint8_t> file{'R', 'I', 'F', 'F'};
+    Append(file, static_cast<std::uint32_t>(36 + dataBytes), 4, false);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    for (const auto& [value, size] : {std::pair{16, 4}, {encoding, 2}, {channels, 2}, {rate, 4}, {rate * blockAlign, 4}, {blockAlign, 2}, {bits, 2}})
+        Append(file, static_cast<std::uint32_t>(value), size, false);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    Append(file, static_cast<std::uint32_t>(dataBytes), 4, false);
+    file.resize(file.size() + dataBytes, 0x80);
+    return file;
+}
+
 std::filesystem::path GameSoundFile(std::string_view name)
 {
     return std::filesystem::path(PECHI_RUNTIME_DIR) / name;

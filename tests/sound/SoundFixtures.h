@@ -34,6 +34,13 @@ std::vector<std::uint8_t> Tune(std::string_view score);
 // A mono WAV of a steady sine tone.
 std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level);
 
+// A tune of `count` note-ons of one key `ticksApart` ticks (about 1 ms each) apart, all
+// but the first in running status: three bytes a note, the most notes a file can hold.
+std::vector<std::uint8_t> BusyTune(std::size_t count, std::uint8_t ticksApart);
+
+// A WAV file of `dataBytes` bytes of sound in the given encoding (1 PCM, 2 ADPCM, 3 floats).
+std::vector<std::uint8_t> Wav(int encoding, int channels, int rate, int bits, std::size_t dataBytes);
+
 // Where the build writes the game's sound files.
 std::filesystem::path GameSoundFile(std::string_view name);
 
