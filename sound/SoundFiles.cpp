@@ -53,18 +53,25 @@ private:
     int fd_;
 };
 
-// The whole file if it is a plain one of at most `largest` bytes, or why not. Only what
-// the reads bring counts: files under /proc say they are empty, a sparse one may say
-// anything, and another program may be writing it. Opening without blocking keeps a
-// FIFO from holding the caller until someone writes to it.
+// The whole file if it is a plain one of at most `largest` bytes, or why not. The size a
+// file claims may refuse it at once but never lets it in: files under /proc claim to be
+// empty and sparse files anything, so only what the reads bring counts. Devices are
+// never opened (opening some does something); the opened file is looked at again in case
+// the name has changed hands, and opening without blocking keeps a FIFO slipped in
+// meanwhile, or a kernel file that waits for news, from holding the caller.
 std::variant<Bytes, QString> ReadFile(const std::string& path, std::size_t largest)
 {
-    const FileHandle file(path);
     struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return SystemError(errno);
+    const QString notPlain = QStringLiteral("not a plain file");
+    if (!S_ISREG(status.st_mode))
+        return notPlain;
+    const FileHandle file(path);
     if (file.Fd() < 0 || ::fstat(file.Fd(), &status) != 0)
         return SystemError(errno);
     if (!S_ISREG(status.st_mode))
-        return QStringLiteral("not a plain file");
+        return notPlain;
     const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(largest);
     if (static_cast<std::uintmax_t>(status.st_size) > largest)
         return tooLarge;
