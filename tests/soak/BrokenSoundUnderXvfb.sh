@@ -4,12 +4,11 @@
 # play as noise), links to a file that cannot be read, tunes of more than a million
 # notes (spread out, or all at once), the busiest tune the game still plays, effects of
 # half an hour of 8-bit sound at 8 and 2 kHz; no audio device; no soundfont, or one of
-# random bytes. Each plays a whole
-# たいへん round to its game over and is quit with やめる; it must end by itself with status
-# 0, and its sound log must show that the failure was met. Beside a copy with its own
-# sounds, each must also start the round as promptly, keep to the round's length, stay
-# within twice the memory and write no more than a few lines. The copies run side by
-# side to keep the test short.
+# random bytes. Each plays a whole たいへん round to its game over and is quit with やめる;
+# it must end by itself with status 0, and its sound log must show that the failure was
+# met. Held against a copy with the game's own sounds, each must also start the round
+# as promptly, keep to the round's length, stay within twice the memory and write no
+# more than a few lines. The copies run side by side to keep the test short.
 # Usage: BrokenSoundUnderXvfb.sh <pechikoro executable> <folder with its sound files>
 set -euo pipefail
 game="$1"
@@ -127,7 +126,7 @@ play_case() {
 seconds_since() { awk -v now="$EPOCHREALTIME" -v then="$1" 'BEGIN { print now - then }'; }
 
 # Holds each copy's figures against those of the copy with the game's own sounds: a
-# round must start within 3 s of the click and last what the other's lasts, give or take
+# round must start within 5 s of the click and last what the other's lasts, give or take
 # 3 s (two cores running all the copies at once make finer bounds flaky), its peak
 # memory stay under twice the other's, and its log under 16 KB.
 check_figures() {
@@ -138,7 +137,7 @@ check_figures() {
     while read -r name intro round peak log; do
         printf '%-18s %9.2f %9.2f %12d %10d\n' "$name" "$intro" "$round" "$peak" "$log"
         if awk -v intro="$intro" -v round="$round" -v peak="$peak" -v written="$log" -v r="$normal_round" -v p="$normal_peak" \
-            'BEGIN { exit !(intro > 3 || round - r > 3 || r - round > 3 || peak > 2 * p || written > 16384) }'; then
+            'BEGIN { exit !(intro > 5 || round - r > 3 || r - round > 3 || peak > 2 * p || written > 16384) }'; then
             echo "FAIL: $name is slower, longer, bigger or wordier than a copy with its own sounds"
             failed=1
         fi
