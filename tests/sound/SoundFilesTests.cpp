@@ -49,8 +49,9 @@ TEST(SoundFiles, TunesAreStandardMidiFilesOfTheirLengths)
     const auto menu = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tam-n08.mid")));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->Format, 1);
-    EXPECT_GE(menu->Seconds, 30);
-    EXPECT_LE(menu->Seconds, 60);
+    // Long enough to read the instructions to.
+    EXPECT_GE(menu->Seconds, 75);
+    EXPECT_LE(menu->Seconds, 120);
     EXPECT_GT(menu->Notes, 200);
 
     const auto play = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tamau01.mid")));
@@ -72,7 +73,7 @@ TEST(SoundFiles, EffectsAreCleanPcmOfTheirLengths)
     } effects[] = {
         {"ose_a1.wav", 0.3, 1.0, 0.0},
         {"bse_b4.wav", 0.05, 0.3, 0.25},
-        {"ose_b1.wav", 1.0, 2.0, 0.0},
+        {"ose_b1.wav", 1.8, 2.5, 0.0},
         {"ose_d7.wav", 1.0, 2.0, 0.0},
     };
     for (const auto& effect : effects) {
