@@ -9,8 +9,10 @@ namespace {
 
 constexpr double ShortTerm = 3.0;
 constexpr double ShortTermStep = 0.5;
-constexpr double Momentary = 0.4;
 constexpr double Attack = 0.03;
+// The music's loudest moments: a drum accent, a stab of chords.
+constexpr double Moment = 0.1;
+constexpr double MomentStep = 0.01;
 constexpr double OverlayStep = 0.005;
 
 } // namespace
@@ -41,7 +43,7 @@ float Peak(const Channels& audio)
 double AttackOverMusic(const Channels& effect, const Channels& music, double sampleRate)
 {
     const double attack = loudness::Windows(effect, sampleRate, Attack, Attack).front();
-    const std::vector<double> moments = loudness::Windows(music, sampleRate, Momentary, Momentary / 4);
+    const std::vector<double> moments = loudness::Windows(music, sampleRate, Moment, MomentStep);
     return attack - *std::max_element(moments.begin(), moments.end());
 }
 

@@ -19,8 +19,8 @@ Dip DeepestDip(const Channels& tune, double sampleRate, double from, double to);
 // The loudest sample of any channel.
 float Peak(const Channels& audio);
 
-// How far the start of an effect (its first 30 ms) stands over the loudest moment
-// (400 ms) of the music, in LU.
+// How far the start of an effect (its first 30 ms) stands over the loudest 100 ms of the
+// music, in LU.
 double AttackOverMusic(const Channels& effect, const Channels& music, double sampleRate);
 
 // The loudest sample when the effect starts at any moment of the music (every 5 ms), both

@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         }
         const loudness::Channels& hit = effects["bse_b4.wav"];
         const loudness::Channels& play = tunes["tamau01.mid"];
-        std::printf("\nhit's first 30 ms over the play tune's loudest moment: %.1f LU\n",
+        std::printf("\nhit's first 30 ms over the play tune's loudest 100 ms: %.1f LU\n",
                     mix::AttackOverMusic(hit, play, Rate));
         std::printf("loudest sample of the hit over the play tune: %.1f dBFS\n",
                     Db(mix::LoudestOverlay(hit, play, Rate)));
