@@ -182,7 +182,10 @@ void Finish(Buffer& out, double lufs)
     const std::size_t fade = std::min(out.size(), At(FadeSeconds));
     for (std::size_t i = 0; i < fade; ++i)
         out[out.size() - fade + i] *= static_cast<float>(fade - i) / fade;
-    const double scale = std::pow(10.0, (lufs - loudness::Integrated(loudness::BothSides(out), SampleRate)) / 20);
+    const double measured = loudness::Integrated(loudness::BothSides(out), SampleRate);
+    if (measured == loudness::Silent)
+        throw std::runtime_error("an effect too quiet to set by its loudness");
+    const double scale = std::pow(10.0, (lufs - measured) / 20);
     for (float& sample : out)
         sample = static_cast<float>(sample * scale);
 }
