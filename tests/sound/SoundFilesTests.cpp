@@ -51,8 +51,9 @@ TEST(SoundFiles, TunesAreStandardMidiFilesOfTheirLengths)
     const auto* menu = std::get_if<pechi::sound::MidiSummary>(&menuCheck);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->Format, 1);
-    EXPECT_GE(menu->Seconds, 30);
-    EXPECT_LE(menu->Seconds, 60);
+    // Long enough to read the instructions to.
+    EXPECT_GE(menu->Seconds, 75);
+    EXPECT_LE(menu->Seconds, 120);
     EXPECT_GT(menu->Notes, 200);
 
     const auto playCheck = pechi::sound::ReadMidi(ReadBytes(GameSoundFile("tamau01.mid")), pechi::sound::TuneLimit);
@@ -102,7 +103,7 @@ TEST(SoundFiles, EffectsAreCleanPcmOfTheirLengths)
     } effects[] = {
         {"ose_a1.wav", 0.3, 1.0, 0.0},
         {"bse_b4.wav", 0.05, 0.3, 0.25},
-        {"ose_b1.wav", 1.0, 2.0, 0.0},
+        {"ose_b1.wav", 1.8, 2.5, 0.0},
         {"ose_d7.wav", 1.0, 2.0, 0.0},
     };
     for (const auto& effect : effects) {

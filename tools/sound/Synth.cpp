@@ -1,9 +1,12 @@
 #include "Synth.h"
 
+#include "Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 
 namespace pechi::synth {
 namespace {
@@ -109,7 +112,7 @@ void Hoot(Buffer& out, double start, double seconds, double hz, double endHz, do
     }
 }
 
-void Thump(Buffer& out, double start, double fromHz, double toHz, double sweep, double gain, double decay)
+void Thump(Buffer& out, double start, double fromHz, double toHz, double sweep, double gain, double decay, double strike)
 {
     const std::size_t begin = At(start);
     const std::size_t length = At(Tail(decay));
@@ -119,14 +122,16 @@ void Thump(Buffer& out, double start, double fromHz, double toHz, double sweep, 
         const double t = static_cast<double>(i) / SampleRate;
         const double pitch = toHz + (fromHz - toHz) * std::exp(-t / sweep);
         phase += TwoPi * pitch / SampleRate;
-        out[begin + i] += static_cast<float>(gain * std::exp(-t / decay) * std::sin(phase + std::numbers::pi / 2));
+        const double level = (t < strike ? t / strike : 1.0) * std::exp(-t / decay);
+        out[begin + i] += static_cast<float>(gain * level * std::sin(phase + std::numbers::pi / 2));
     }
 }
 
-void Crack(Buffer& out, double start, double centreHz, double q, double gain, double decay)
+// Noise from a fixed seed, so that every build writes the same file, through a band-pass
+// biquad (constant peak gain) and shaped by the envelope.
+template <typename Envelope>
+void FilteredNoise(Buffer& out, double start, double seconds, double centreHz, double q, double gain, Envelope envelope)
 {
-    // A band-pass biquad (constant peak gain) fed with white noise from a fixed seed,
-    // so that every build writes the same file.
     const double w = TwoPi * centreHz / SampleRate;
     const double alpha = std::sin(w) / (2 * q);
     const double a0 = 1 + alpha;
@@ -136,11 +141,10 @@ void Crack(Buffer& out, double start, double centreHz, double q, double gain, do
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 
     const std::size_t begin = At(start);
-    const std::size_t length = At(Tail(decay));
+    const std::size_t length = At(seconds);
     Grow(out, begin + length);
     for (std::size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i) / SampleRate;
-        const double x = white(noise) * std::exp(-t / decay);
+        const double x = white(noise) * envelope(static_cast<double>(i) / SampleRate);
         const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
@@ -150,7 +154,20 @@ void Crack(Buffer& out, double start, double centreHz, double q, double gain, do
     }
 }
 
-void Finish(Buffer& out, double peak)
+void Crack(Buffer& out, double start, double centreHz, double q, double gain, double hold, double decay)
+{
+    FilteredNoise(out, start, hold + Tail(decay), centreHz, q, gain,
+                  [&](double t) { return t < hold ? 1.0 : std::exp(-(t - hold) / decay); });
+}
+
+void Cymbal(Buffer& out, double start, double swell, double gain, double decay)
+{
+    constexpr double centreHz = 7500, q = 0.6;
+    FilteredNoise(out, start, swell + Tail(decay), centreHz, q, gain,
+                  [&](double t) { return t < swell ? std::pow(t / swell, 2) : std::exp(-(t - swell) / decay); });
+}
+
+void Finish(Buffer& out, double lufs)
 {
     float loudest = 0;
     for (float sample : out)
@@ -165,7 +182,10 @@ void Finish(Buffer& out, double peak)
     const std::size_t fade = std::min(out.size(), At(FadeSeconds));
     for (std::size_t i = 0; i < fade; ++i)
         out[out.size() - fade + i] *= static_cast<float>(fade - i) / fade;
-    const double scale = peak / loudest;
+    const double measured = loudness::Integrated(loudness::BothSides(out), SampleRate);
+    if (measured == loudness::Silent)
+        throw std::runtime_error("an effect too quiet to set by its loudness");
+    const double scale = std::pow(10.0, (lufs - measured) / 20);
     for (float& sample : out)
         sample = static_cast<float>(sample * scale);
 }
@@ -201,6 +221,21 @@ std::vector<std::uint8_t> WriteWav(const Buffer& samples)
         put(static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
     }
     return bytes;
+}
+
+Buffer ReadWav(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::size_t header = 44;
+    const std::vector<std::uint8_t> expected = WriteWav({});
+    auto field = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24; };
+    // Everything but the two sizes matches the header of an empty file.
+    if (bytes.size() < header || !std::equal(bytes.begin() + 8, bytes.begin() + 40, expected.begin() + 8) ||
+        static_cast<std::size_t>(field(40)) != bytes.size() - header)
+        throw std::runtime_error("not a mono 16-bit WAV of the sound builder");
+    Buffer samples((bytes.size() - header) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(bytes[header + 2 * i] | bytes[header + 2 * i + 1] << 8) / 32767.0f;
+    return samples;
 }
 
 } // namespace pechi::synth
