@@ -79,3 +79,16 @@ answer_message() {
         sleep 0.05
     done
 }
+
+# Waits up to $2 seconds for a visible window of the process $1; prints its id. Knows no
+# title, so it finds the title screen and the menu alike, in any locale.
+wait_process_window() {
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        local id
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
