@@ -47,15 +47,22 @@ titled() {
     return 1
 }
 
-# Something was drawn and handed to the compositor after line $1 of the game's log.
-drawn_after() { tail -n +"$1" "$work/game.log" | grep -q -E 'wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'; }
+# Waits up to $2 seconds for something drawn to be handed to the compositor after line $1
+# of the game's log.
+drawn_after() {
+    local deadline=$((SECONDS + $2))
+    until tail -n +"$1" "$work/game.log" | grep -q -E 'wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
 
 title=$(titled Form1 20) || fail "no title window"
-drawn_after "$title" || fail "the title is never drawn"
+drawn_after "$title" 10 || fail "the title is never drawn"
 ok "the title window shows"
 menu=$(titled ぺちころ 20) || fail "no menu after the title"
 ok "the menu follows the title"
+drawn_after "$menu" 10 || fail "the menu is never drawn"
 sleep 3
-drawn_after "$menu" || fail "the menu is never drawn"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at the menu"
 ok "the menu is drawn and the game is still up three seconds on"
