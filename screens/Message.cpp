@@ -2,9 +2,11 @@
 
 #include "ScreenWindow.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +32,25 @@ protected:
             move(frame.topLeft());
         }
         PlaceOnScreen(this);
+        // A compositing X11 desktop shows a new window at once, black until it is drawn;
+        // the box stays see-through until its first picture has gone out.
+        hiddenUntilDrawn_ = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (hiddenUntilDrawn_)
+            setWindowOpacity(0.0);
     }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QMessageBox::paintEvent(event);
+        if (!hiddenUntilDrawn_)
+            return;
+        hiddenUntilDrawn_ = false;
+        // Queued, so it comes after this picture has been handed to the X server.
+        QTimer::singleShot(0, this, [this] { setWindowOpacity(1.0); });
+    }
+
+private:
+    bool hiddenUntilDrawn_ = false;
 };
 
 } // namespace

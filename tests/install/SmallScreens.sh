@@ -2,8 +2,8 @@
 # The real game on small and scaled screens, each in an X server of its own: every window
 # (title, menu, how to play, play, a message box) shows whole where it fits the screen and
 # from the screen's corner where it is larger; on a screen where the layout fits, every
-# window keeps its layout's place. Message boxes are centred over the play screen, and the
-# menu and the boxes offer the window manager no resizing.
+# window keeps its layout's place. Message boxes are centred over the play screen and drawn
+# when seen, and the menu and the boxes offer the window manager no resizing.
 # Usage: SmallScreens.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
@@ -53,6 +53,16 @@ fixed_size() {
     (((functions & 0x3) == 0)) || fail "$1 offers resizing (Motif functions $functions)"
 }
 
+# The window $2, named $1, is opaque within a second: a box is kept see-through only until
+# it is first drawn.
+opaque_soon() {
+    local deadline=$((SECONDS + 2))
+    until xprop -id "$2" _NET_WM_WINDOW_OPACITY | grep -q -E 'not found|= 4294967295$'; do
+        ((SECONDS < deadline)) || fail "$1 is left see-through: $(xprop -id "$2" _NET_WM_WINDOW_OPACITY)"
+        sleep 0.05
+    done
+}
+
 # Clicks the window $1 at the layout's point ($2, $3) in device-independent pixels.
 click_at() {
     local x y w h
@@ -92,6 +102,7 @@ on_screen() {
     shows_whole "the play screen" "$play"
     shows_whole "the message box" "$box"
     fixed_size "the message box" "$box"
+    opaque_soon "the message box" "$box"
     local px py pw ph bx by bw bh
     read -r px py pw ph < <(geometry "$play")
     read -r bx by bw bh < <(geometry "$box")
