@@ -1,5 +1,6 @@
 #include "Message.h"
 
+#include "FixedSizeHint.h"
 #include "ScreenWindow.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ protected:
             move(frame.topLeft());
         }
         PlaceOnScreen(this);
+        AdvertiseFixedSize(windowHandle());
         // A compositing X11 desktop shows a new window at once, black until it is drawn;
         // the box stays see-through until its first picture has gone out.
         hiddenUntilDrawn_ = QGuiApplication::platformName() == QLatin1String("xcb");

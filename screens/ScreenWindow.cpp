@@ -35,8 +35,6 @@ void PlaceOnScreen(QWidget* window)
         const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height()));
         window->move(x, y);
     }
-    if (window->minimumSize() == window->maximumSize())
-        AdvertiseFixedSize(window->windowHandle());
 }
 
 ScreenWindow::ScreenWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
@@ -86,8 +84,11 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
 
 void ScreenWindow::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         PlaceOnScreen(this);
+        if (minimumSize() == maximumSize())
+            AdvertiseFixedSize(windowHandle());
+    }
     QWidget::showEvent(event);
 }
 

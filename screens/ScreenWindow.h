@@ -6,8 +6,8 @@
 enum class CloseReason { User = 0, Program = 1, SessionEnding = 2 };
 
 // Moves a window that would not wholly show on its screen's free area just enough that it
-// does (as far as it is not larger); one that fits keeps its place. Says so to the window
-// manager too when the window's size is fixed. For a window about to be shown.
+// does (as far as it is not larger); one that fits keeps its place. For a window about to
+// be shown.
 void PlaceOnScreen(QWidget* window);
 
 // A top-level screen of the game. Every screen is made anew when it is shown and
