@@ -1,29 +1,83 @@
 #include "SingleInstance.h"
 
-#include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
-
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SingleInstance {
+namespace {
+
+// Only a folder no other user can write to: there nobody can plant, replace or hold our lock.
+bool PrivateFolder(const std::string& dir)
+{
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::string AbsoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : "";
+}
+
+} // namespace
+
+std::optional<std::string> LockFolder()
+{
+    if (const std::string runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR"); PrivateFolder(runtime))
+        return runtime;
+    std::string temp = AbsoluteFromEnvironment("TMPDIR");
+    if (temp.empty())
+        temp = "/tmp";
+    const std::string own = temp + "/pechikoro-" + std::to_string(geteuid());
+    // Made private; one that someone else made first under this name is never used.
+    mkdir(own.c_str(), S_IRWXU);
+    if (PrivateFolder(own))
+        return own;
+    return std::nullopt;
+}
+
+FileLock::FileLock(const std::string& path)
+{
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);
+    if (fd_ < 0)
+        return;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        state_ = State::Held;
+    else if (errno == EWOULDBLOCK)
+        state_ = State::HeldByAnother;
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+} // namespace SingleInstance
 
 bool AnotherInstanceRuns()
 {
-    // Held for the rest of the run; removed when the program ends normally.
-    static std::unique_ptr<QLockFile> lock;
+    using SingleInstance::FileLock;
+    // Kept open for the rest of the run; the file itself stays, only the lock on it matters.
+    static std::unique_ptr<FileLock> lock;
     if (lock)
         return false;
-
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    auto candidate = std::make_unique<QLockFile>(dir + QStringLiteral("/pechikoro.lock"));
-    // A live game's lock never goes stale with age; only a lock whose owner is gone does.
-    candidate->setStaleLockTime(0);
-    if (candidate->tryLock(0)) {
-        lock = std::move(candidate);
+    const auto folder = SingleInstance::LockFolder();
+    if (!folder)
         return false;
+    auto candidate = std::make_unique<FileLock>(*folder + "/pechikoro.lock");
+    switch (candidate->state()) {
+    case FileLock::State::Held: lock = std::move(candidate); return false;
+    case FileLock::State::HeldByAnother: return true;
+    // A lock file that cannot be opened or locked must not keep the player out.
+    case FileLock::State::Unusable: return false;
     }
-    // A lock we cannot even write (no such directory, no permission) must not keep
-    // the player out: only a lock held by a running game counts.
-    return candidate->error() == QLockFile::LockFailedError;
+    return false;
 }

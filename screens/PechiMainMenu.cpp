@@ -9,10 +9,10 @@
 #include "PechiPlay.h"
 #include "Pictures.h"
 #include "Program.h"
+#include "ProgramFolder.h"
 #include "Sound.h"
 #include "Twips.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 
 using pechi::sound::SendMci;
@@ -49,11 +49,9 @@ PechiMainMenu::PechiMainMenu()
     connect(Command1, &QPushButton::clicked, this, &PechiMainMenu::OpenAsobikata);
     CmdKantan->setFocus();
 
-    const QString dir = QCoreApplication::applicationDirPath();
-    Module1::BasePath = dir.toStdString();
-    if (!Module1::BasePath.ends_with('/'))
-        Module1::BasePath += '/';
-    SendMci("open \"" + dir.toStdString() + "/tam-n08.mid\" alias MainMidi");
+    const std::string dir = ProgramFolder();
+    Module1::BasePath = dir.ends_with('/') ? dir : dir + '/';
+    SendMci("open \"" + dir + "/tam-n08.mid\" alias MainMidi");
     SendMci("play MainMidi from 0");
 }
 

@@ -9,6 +9,7 @@
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "Program.h"
+#include "ProgramFolder.h"
 #include "Sound.h"
 #include "Twips.h"
 #include "VirtualKey.h"
@@ -144,7 +145,7 @@ PechiPlay::PechiPlay()
     connect(CmdMenu, &QPushButton::clicked, this, &PechiPlay::BackToMenu);
 
     Timer1->setInterval(1000);
-    SendMci("open \"" + QCoreApplication::applicationDirPath().toStdString() + "/tamau01.mid\" alias BackMidi");
+    SendMci("open \"" + ProgramFolder() + "/tamau01.mid\" alias BackMidi");
 }
 
 PechiPlay::~PechiPlay() = default;

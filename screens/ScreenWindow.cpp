@@ -1,14 +1,40 @@
 #include "ScreenWindow.h"
 
+#include "FixedSizeHint.h"
 #include "PictureBox.h"
 #include "Program.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QPointer<ScreenWindow> current;
+}
+
+void PlaceOnScreen(QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    QRect area = screen->availableGeometry();
+    // Under a scale that is not whole the area is rounded up to whole pixels of ours: its
+    // last row and column may lie partly beyond the screen.
+    if (const qreal ratio = screen->devicePixelRatio(); ratio != std::floor(ratio))
+        area.adjust(0, 0, -1, -1);
+    if (!area.contains(frame)) {
+        // Pushed back from the right and bottom edges first, so a window larger than the
+        // screen keeps its top-left corner (and title bar) in sight.
+        const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width()));
+        const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height()));
+        window->move(x, y);
+    }
 }
 
 ScreenWindow::ScreenWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
@@ -54,6 +80,16 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
     // When the last screen goes, so does the game.
     if (!current && !Program::Ended())
         Program::EndAtOnce();
+}
+
+void ScreenWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        PlaceOnScreen(this);
+        if (minimumSize() == maximumSize())
+            AdvertiseFixedSize(windowHandle());
+    }
+    QWidget::showEvent(event);
 }
 
 void ScreenWindow::SetBackground(const QPixmap& picture)

@@ -1,6 +1,7 @@
-// The game copied into a folder whose name holds spaces, Japanese and a double quote:
-// every tune and effect is found there and plays. Run by RunFromOddFolder.sh, which makes
-// the folder; the screens run offscreen with SDL's dummy driver.
+// The game copied into a folder with an odd name (spaces, Japanese and a double quote; bytes
+// that are not UTF-8): every tune and effect is found there and plays. Run by
+// RunFromOddFolder.sh, which makes the folder and names it in GAME_FOLDER as bytes; the
+// screens run offscreen with SDL's dummy driver.
 
 #include "Fonts.h"
 #include "Module1.h"
@@ -14,6 +15,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 using namespace pechi::sound;
 
 class FolderTests : public QObject {
@@ -26,14 +30,14 @@ private slots:
 private:
     // What sounds at the moment each message box shows; the box is then answered.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QStringList effectsUnderBoxes_;
+    std::vector<std::string> effectsUnderBoxes_;
+    std::string folder_;
 };
 
 void FolderTests::initTestCase()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    QVERIFY2(dir.contains(' ') && dir.contains('"') && dir.contains(QStringLiteral("ぺちころ")),
-             qPrintable("not run from an odd folder: " + dir));
+    folder_ = qgetenv("GAME_FOLDER").toStdString();
+    QVERIFY2(!folder_.empty(), "not run from an odd folder");
     InsertFontSubstitutes();
     PechiPlay::UseRandomSource([] { return 0.0; }); // the left mole is up after each step
     qApp->installEventFilter(this);
@@ -42,7 +46,7 @@ void FolderTests::initTestCase()
 bool FolderTests::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
-        effectsUnderBoxes_ << QString::fromStdString(PlayingEffect());
+        effectsUnderBoxes_.push_back(PlayingEffect());
         QTimer::singleShot(0, box, &QMessageBox::accept);
     }
     return false;
@@ -50,7 +54,7 @@ bool FolderTests::eventFilter(QObject* watched, QEvent* event)
 
 void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
 {
-    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string& dir = folder_;
     auto* menu = new PechiMainMenu;
     menu->show();
     QVERIFY(DeviceOpen());
@@ -61,7 +65,7 @@ void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
     QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("CmdKantan")), Qt::LeftButton);
     auto* play = qobject_cast<PechiPlay*>(ScreenWindow::Current());
     QVERIFY(play);
-    QCOMPARE(effectsUnderBoxes_, QStringList{QString::fromStdString(dir + "/ose_a1.wav")});
+    QCOMPARE(effectsUnderBoxes_, std::vector<std::string>{dir + "/ose_a1.wav"});
     QCOMPARE(OpenPath("BackMidi").value_or(""), dir + "/tamau01.mid");
 
     QTest::mouseClick(play->findChild<QPushButton*>(QStringLiteral("CmdStart")), Qt::LeftButton);
@@ -75,7 +79,7 @@ void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
         QMetaObject::invokeMethod(moles, "timeout");
         QTest::keyClick(play, Qt::Key_Left);
     }
-    QCOMPARE(effectsUnderBoxes_.last(), QString::fromStdString(dir + "/ose_b1.wav"));
+    QCOMPARE(effectsUnderBoxes_.back(), dir + "/ose_b1.wav");
 }
 
 QTEST_MAIN(FolderTests)

@@ -4,8 +4,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 
 # Starts an X server for the game to come and points DISPLAY at it, with a private runtime
-# folder so the game's lock sees no other game on this machine. Keeps its files in $1;
-# the server's process id is left in $xvfb_pid.
+# folder so the game's lock sees no other game on this machine. Keeps its files in $1; its
+# screen is $2 (WIDTHxHEIGHT) or 1024x768; the server's process id is left in $xvfb_pid.
 start_xvfb() {
     export XDG_RUNTIME_DIR="$1/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -19,7 +19,7 @@ start_xvfb() {
     exec {startlock}>"${TMPDIR:-/tmp}/pechikoro-xvfb-start.lock"
     flock "$startlock"
     exec {displayfd}<>"$1/displayfd"
-    Xvfb -displayfd "$displayfd" -noreset -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
+    Xvfb -displayfd "$displayfd" -noreset -screen 0 "${2:-1024x768}x24" -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
     xvfb_pid=$!
     exec {displayfd}>&-
     for _ in $(seq 200); do
@@ -78,4 +78,42 @@ answer_message() {
         ((SECONDS < deadline)) || return 1
         sleep 0.05
     done
+}
+
+# Waits up to $2 seconds for a visible window of the process $1; prints its id. Knows no
+# title, so it finds the title screen and the menu alike, in any locale.
+wait_process_window() {
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS < deadline)); do
+        local id
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to $3 seconds for a visible window of the process $1 whose title is exactly $2
+# (compared as bytes, in any locale); prints its id.
+wait_titled_window() {
+    local deadline=$((SECONDS + $3)) id
+    while ((SECONDS < deadline)); do
+        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to $2 seconds for a message box of the process $1; prints its id.
+wait_message_box() {
+    local deadline=$((SECONDS + $2)) id
+    while ((SECONDS < deadline)); do
+        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$id"; return 0; }
+        done
+        sleep 0.05
+    done
+    return 1
 }

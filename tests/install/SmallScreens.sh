@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real game on small and scaled screens, each in an X server of its own: every window
+# (title, menu, how to play, play, a message box) shows whole where it fits the screen and
+# from the screen's corner where it is larger; on a screen where the layout fits, every
+# window keeps its layout's place. Message boxes are centred over the play screen and drawn
+# when seen, and the menu and the boxes offer the window manager no resizing.
+# Usage: SmallScreens.sh <pechikoro executable>
+set -euo pipefail
+game="$1"
+source "$(dirname "$0")/XvfbGame.sh"
+
+work=$(mktemp -d)
+export SDL_AUDIODRIVER=dummy
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Where the window $2 is, as X Y WIDTH HEIGHT.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Where the layout puts each window.
+declare -A layout_place=(["the title"]=265,203 ["the menu"]=241,108 ["how to play"]=241,105 ["the play screen"]=198,109)
+
+# The window $2, named $1, shows whole on the screen as far as it is not larger than it;
+# where the whole layout fits the screen, it is where its layout puts it.
+shows_whole() {
+    local x y w h
+    read -r x y w h < <(geometry "$2")
+    if [ "$layout_fits" = yes ] && [ -n "${layout_place[$1]:-}" ]; then
+        [ "$x,$y" = "${layout_place[$1]}" ] || fail "$1 is at $x,$y, not at its layout's ${layout_place[$1]}"
+    fi
+    for axis in "$x $w $screen_width" "$y $h $screen_height"; do
+        read -r at size extent <<<"$axis"
+        if ((size <= extent)); then
+            ((at >= 0 && at + size <= extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}"
+        else
+            ((at == 0)) || fail "$1 at $x,$y ${w}x$h is larger than the ${screen} and not at its corner"
+        fi
+    done
+    ok "$1 at $x,$y ${w}x$h on the ${screen}"
+}
+
+# The window $2, named $1, offers the window manager no resizing in its Motif hints.
+fixed_size() {
+    local functions
+    functions=$(xprop -id "$2" _MOTIF_WM_HINTS | awk -F'[=,]' '{ print $3 }')
+    (((functions & 0x3) == 0)) || fail "$1 offers resizing (Motif functions $functions)"
+}
+
+# The window $2, named $1, is opaque within a second: a box is kept see-through only until
+# it is first drawn.
+opaque_soon() {
+    local deadline=$((SECONDS + 2))
+    until xprop -id "$2" _NET_WM_WINDOW_OPACITY | grep -q -E 'not found|= 4294967295$'; do
+        ((SECONDS < deadline)) || fail "$1 is left see-through: $(xprop -id "$2" _NET_WM_WINDOW_OPACITY)"
+        sleep 0.05
+    done
+}
+
+# Clicks the window $1 at the layout's point ($2, $3) in device-independent pixels.
+click_at() {
+    local x y w h
+    read -r x y w h < <(geometry "$1")
+    xdotool mousemove "$(awk "BEGIN { print int($x + $2 * $scale) }")" "$(awk "BEGIN { print int($y + $3 * $scale) }")" click 1
+}
+
+# One screen: $1 its size, $2 the scale the desktop asks for, $3 yes when the layout fits it.
+on_screen() {
+    screen="$1 screen at scale $2"
+    scale=$2
+    layout_fits=$3
+    local dir="$work/$1-$2" pid title menu howto box play
+    mkdir "$dir"
+    start_xvfb "$dir" "$1"
+    pids+=("$xvfb_pid")
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+
+    QT_SCALE_FACTOR=$2 "$game" >"$dir/game.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    title=$(wait_titled_window "$pid" Form1 10) || fail "no title on the $screen: $(cat "$dir/game.log")"
+    shows_whole "the title" "$title"
+    menu=$(wait_titled_window "$pid" ぺちころ 10) || fail "no menu on the $screen"
+    shows_whole "the menu" "$menu"
+    fixed_size "the menu" "$menu"
+
+    click_at "$menu" $((208 + 100)) $((288 + 24))
+    howto=$(wait_titled_window "$pid" あそびかた 10) || fail "no how-to-play screen on the $screen"
+    shows_whole "how to play" "$howto"
+    click_at "$howto" $((304 + 64)) $((304 + 24))
+    menu=$(wait_titled_window "$pid" ぺちころ 10) || fail "no menu again on the $screen"
+
+    click_at "$menu" $((56 + 100)) $((120 + 24))
+    box=$(wait_message_box "$pid" 10) || fail "no message box on the $screen"
+    for id in $(xdotool search --onlyvisible --pid "$pid"); do [ "$id" != "$box" ] && play=$id; done
+    shows_whole "the play screen" "$play"
+    shows_whole "the message box" "$box"
+    fixed_size "the message box" "$box"
+    opaque_soon "the message box" "$box"
+    local px py pw ph bx by bw bh
+    read -r px py pw ph < <(geometry "$play")
+    read -r bx by bw bh < <(geometry "$box")
+    local dx=$(((2 * bx + bw) - (2 * px + pw))) dy=$(((2 * by + bh) - (2 * py + ph)))
+    ((dx * dx <= 4 && dy * dy <= 4)) || fail "the message box at $bx,$by ${bw}x$bh is not centred over the play screen at $px,$py ${pw}x$ph"
+    ok "the message box is centred over the play screen"
+    kill -9 "$pid" "$xvfb_pid"
+    wait "$pid" "$xvfb_pid" 2>/dev/null || true
+}
+
+on_screen 640x480 1 no
+on_screen 1024x768 1.5 no
+on_screen 1366x768 1.5 no
+on_screen 1024x768 1 yes

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real game as a native Wayland client of a headless Weston: it starts, shows its title
+# and then its menu, draws them, and stays up. Nothing here can press a key or click, so the
+# run stops at the menu; what the client asks of the compositor is read from its own
+# Wayland log (WAYLAND_DEBUG).
+# Usage: WaylandGame.sh <pechikoro executable>
+set -euo pipefail
+game="$1"
+fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && tail -n 20 "$work"/*.log; exit 1; }
+ok() { echo "ok: $*"; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY
+weston --backend=headless-backend.so --width=1024 --height=768 --socket=pechikoro-test --idle-time=0 \
+    --log="$work/weston.log" &
+pids+=("$!")
+for _ in $(seq 200); do
+    [ -S "$XDG_RUNTIME_DIR/pechikoro-test" ] && break
+    sleep 0.05
+done
+[ -S "$XDG_RUNTIME_DIR/pechikoro-test" ] || fail "Weston did not start"
+
+WAYLAND_DISPLAY=pechikoro-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client \
+    "$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+pids+=("$game_pid")
+
+# Waits up to $2 seconds for the game to give a window the title $1; prints the line number
+# of its log where it did.
+titled() {
+    local deadline=$((SECONDS + $2)) line
+    while ((SECONDS < deadline)); do
+        line=$(grep -n -F "set_title(\"$1\")" "$work/game.log" | head -n1 | cut -d: -f1) || true
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to $2 seconds for something drawn to be handed to the compositor after line $1
+# of the game's log.
+drawn_after() {
+    local deadline=$((SECONDS + $2))
+    until tail -n +"$1" "$work/game.log" | grep -q -E 'wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+title=$(titled Form1 20) || fail "no title window"
+drawn_after "$title" 10 || fail "the title is never drawn"
+ok "the title window shows"
+menu=$(titled ぺちころ 20) || fail "no menu after the title"
+ok "the menu follows the title"
+drawn_after "$menu" 10 || fail "the menu is never drawn"
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended at the menu"
+ok "the menu is drawn and the game is still up three seconds on"
