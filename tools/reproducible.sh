@@ -13,8 +13,9 @@ trap 'rm -rf "$work"' EXIT
 package() {
     git clone -q --no-checkout "$PWD" "$1"
     git -C "$1" checkout -q "$commit"
-    (cd "$1" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null &&
-        cpack --config build/release/CPackConfig.cmake -B "$1/package" >/dev/null)
+    (cd "$1" && cmake --preset release && cmake --build --preset release &&
+        cpack --config build/release/CPackConfig.cmake -B "$1/package") >"$1.log" 2>&1 ||
+        { cat "$1.log" >&2; exit 1; }
     ls "$1"/package/pechikoro_*.deb
 }
 
