@@ -68,8 +68,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mole-whacking game (もぐらたたきゲ
 set(CPACK_PACKAGE_DESCRIPTION [[
 ぺちころ is a mole-whacking game for one player, for children and adults,
 with its texts in Japanese, mostly hiragana. Pick one of three levels, press
-はじめる, and hit each mole that is fully up with the key of its hole: Up,
-Left, Enter, Right or Down. Thirty hits before the clock runs out clear the
+はじめる, and hit each mole that is fully up with the key of its hole: the
+arrow keys and Enter. Thirty hits before the clock runs out clear the
 level.
 
 Two tunes play through a General MIDI soundfont, with four sound effects over
