@@ -5,9 +5,24 @@
 
 #include <QApplication>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
+// Qt's own text is always UTF-8, but Xlib encodes the title that older window managers
+// and taskbars read (WM_NAME) in the C library's character set: under the C locale
+// ぺちころ would reach them as Latin-1 gibberish. QApplication has applied the user's
+// locale by now; only the character set changes.
+static void UseUtf8CharacterSet()
+{
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
     QApplication::setApplicationVersion(QStringLiteral("2.00"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pechikoro"));

@@ -27,17 +27,21 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-ipafont-gothic; do
     grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-ok "depends on the runtime packages: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "does not recommend qt6-wayland"
+ok "depends on the runtime packages: $depends; recommends qt6-wayland"
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-lib="$root/usr/lib/pechikoro"
-for file in pechikoro tam-n08.mid tamau01.mid ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav; do
-    [ -s "$lib/$file" ] || fail "no $file in /usr/lib/pechikoro"
+program="$root/usr/lib/games/pechikoro"
+[ -x "$program/pechikoro" ] || fail "no game in /usr/lib/games/pechikoro"
+for sound in tam-n08.mid tamau01.mid ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav; do
+    [ -s "$root/usr/share/games/pechikoro/$sound" ] || fail "no $sound in /usr/share/games/pechikoro"
+    [ "$(readlink "$program/$sound")" = "../../../share/games/pechikoro/$sound" ] ||
+        fail "$sound beside the game is not a relative link to /usr/share/games/pechikoro"
 done
-[ -x "$lib/pechikoro" ] || fail "the game is not executable"
-[ "$(readlink "$root/usr/bin/pechikoro")" = ../lib/pechikoro/pechikoro ] || fail "/usr/bin/pechikoro is not a relative link to the game"
-ok "the game and its six sounds in /usr/lib/pechikoro, linked from /usr/bin"
+[ "$(readlink "$root/usr/games/pechikoro")" = ../lib/games/pechikoro/pechikoro ] ||
+    fail "/usr/games/pechikoro is not a relative link to the game"
+ok "the game in /usr/lib/games/pechikoro, linked from /usr/games, its six sounds linked from /usr/share/games"
 
 icons="$root/usr/share/icons/hicolor"
 for size in 16 32 48 64 128 256; do
@@ -58,14 +62,14 @@ ok "desktop entry and metadata validate"
 
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy QT_LOGGING_RULES='pechi.sound=true'
-(cd / && exec "$root/usr/bin/pechikoro") >"$work/game.log" 2>&1 &
+(cd / && exec "$root/usr/games/pechikoro") >"$work/game.log" 2>&1 &
 game_pid=$!
 wait_window Form1 15 >/dev/null || fail "no title window"
 menu=$(wait_window ぺちころ 10) || fail "no menu"
 ok "the installed game shows its menu"
 sleep 0.5
 if grep -E 'cannot|not a readable' "$work/game.log"; then fail "the installed game did not find its sounds"; fi
-ok "the menu tune opened from /usr/lib/pechikoro"
+ok "the menu tune opened through the links beside the game"
 mkdir -p "$(dirname "$screenshot")"
 import -window "$menu" "$screenshot"
 ok "screenshot $screenshot"

@@ -32,6 +32,10 @@ start_xvfb() {
     exec {startlock}>&-
 }
 
+# Titles are matched on WM_NAME, the legacy title older window managers and taskbars
+# show, which xdotool decodes whatever the locale: a game that encodes it wrongly is
+# not found.
+#
 # Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
 wait_window() {
     local deadline=$((SECONDS + $2))
