@@ -5,7 +5,8 @@ ok() { echo "ok: $*"; }
 
 # Starts an X server for the game to come and points DISPLAY at it, with a private runtime
 # folder so the game's lock sees no other game on this machine. Keeps its files in $1;
-# the server's process id is left in $xvfb_pid.
+# the server's process id is left in $xvfb_pid. XVFB_SCREEN sets the screen's size
+# (1024x768x24 unless given).
 start_xvfb() {
     export XDG_RUNTIME_DIR="$1/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -19,7 +20,7 @@ start_xvfb() {
     exec {startlock}>"${TMPDIR:-/tmp}/pechikoro-xvfb-start.lock"
     flock "$startlock"
     exec {displayfd}<>"$1/displayfd"
-    Xvfb -displayfd "$displayfd" -noreset -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
+    Xvfb -displayfd "$displayfd" -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
     xvfb_pid=$!
     exec {displayfd}>&-
     for _ in $(seq 200); do
