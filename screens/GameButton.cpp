@@ -39,11 +39,13 @@ void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
     }
 }
 
-void DrawFocus(QPainter& painter, QRect rect)
+// A ring inside the button's edge, clear of its word, that no player can miss.
+void DrawFocus(QPainter& painter, QRect rect, int inset)
 {
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kFocus, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect).adjusted(4, 4, -4, -4), 3, 3);
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 3, 3);
 }
 
 } // namespace
@@ -59,14 +61,16 @@ void GameButton::keyPressEvent(QKeyEvent* event)
 
 void GameButton::paintEvent(QPaintEvent*)
 {
-    // The style shows the focus only once a key has moved it; a new player must see from
-    // the start which button Enter presses.
+    // The style shows the focus only once a key has moved it, and faintly; a new player
+    // must see from the start which button Enter presses.
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     if (hasFocus())
         option.state |= QStyle::State_KeyboardFocusChange;
     painter.drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus())
+        DrawFocus(painter, rect(), 2);
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)
@@ -103,5 +107,5 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kHoverGlow);
     DrawRaisedEdge(painter, rect(), pressed, hovered);
     if (hasFocus())
-        DrawFocus(painter, rect());
+        DrawFocus(painter, rect(), 4);
 }

@@ -33,8 +33,15 @@ fail() {
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
 ratio=1
-# The window $2 alone, or the whole screen.
-shot() { import -window "${2:-root}" "$shots/$1-${ratio}x.png"; }
+# The window $2 alone, given the keyboard as a desktop would give it, so that its focus
+# shows; or the whole screen.
+shot() {
+    if [ -n "${2:-}" ]; then
+        xdotool windowfocus "$2" 2>/dev/null || true
+        sleep 0.2
+    fi
+    import -window "${2:-root}" "$shots/$1-${ratio}x.png"
+}
 
 start_game() {
     QT_SCALE_FACTOR=$ratio "$game" >"$work/game.log" 2>&1 &

@@ -105,7 +105,7 @@ std::vector<Tile> Tiles() {
     int iconsWidth = 0;
     for (const QSize& size : iconSizes)
         iconsWidth += size.width() + kGap / 2;
-    tiles.push_back({QStringLiteral("AppIcon\n16, 32, 48, 64, 128, 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
+    tiles.push_back({QStringLiteral("AppIcon\n16, 24, 32, 48, 64, 128, 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
                          int x = 0;
                          for (const QSize& size : iconSizes) {
                              painter.drawPixmap(x, 256 - size.height(), pechi::pictures::AppIcon().pixmap(size));
