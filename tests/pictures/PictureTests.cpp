@@ -29,7 +29,11 @@ constexpr Expected kPictures[] = {
 };
 
 // The ratio the test run was started for (its ENVIRONMENT sets QT_SCALE_FACTOR).
-qreal ScreenRatio() { return qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0; }
+qreal ScreenRatio() {
+    bool given = false;
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    return given ? ratio : 1.0;
+}
 
 TEST(Pictures, TheRunHasTheScreenRatioItWasStartedFor) {
     EXPECT_EQ(qGuiApp->devicePixelRatio(), ScreenRatio());
@@ -42,7 +46,7 @@ TEST(Pictures, EveryPictureHasItsSizeAndTheRenderingForTheScreen) {
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), expected.size);
         EXPECT_EQ(pixmap.devicePixelRatio(), ScreenRatio());
-        EXPECT_EQ(pixmap.size(), expected.size * ScreenRatio());
+        EXPECT_EQ(pixmap.size(), RenderedSize(expected.size, ScreenRatio()));
     }
 }
 
