@@ -2,17 +2,36 @@
 
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <iterator>
 
 namespace pechi::pictures {
+namespace {
+
+// The ratios the build renders every picture at (see CMakeLists.txt).
+constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3};
+
+// The rendering made for the screen's ratio, so that no line is resampled; a screen
+// between two of them gets the larger, which scales down more cleanly than the smaller
+// scales up.
+qreal RenderedRatio(qreal screenRatio) {
+    for (const qreal ratio : kRenderedRatios)
+        if (ratio >= screenRatio - 0.01)
+            return ratio;
+    return kRenderedRatios[std::size(kRenderedRatios) - 1];
+}
+
+}  // namespace
+
+QPixmap Picture(const QString& name, qreal screenRatio) {
+    const qreal ratio = RenderedRatio(screenRatio);
+    const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+    QPixmap pixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
 
 QPixmap Picture(const QString& name) {
-    // Any screen denser than 1 gets the 2x rendering: Qt scales it down more cleanly
-    // than it would scale the 1x one up.
-    const bool dense = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
-    QPixmap pixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(name, dense ? QStringLiteral("@2x") : QString()));
-    if (dense)
-        pixmap.setDevicePixelRatio(2.0);
-    return pixmap;
+    return Picture(name, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }
 
 QIcon AppIcon() {

@@ -1,8 +1,54 @@
 #include "GameButton.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kFrame(0x3d, 0x6b, 0x27);
+const QColor kLight(255, 255, 255, 210);
+const QColor kShade(0, 0, 0, 110);
+const QColor kHoverGlow(255, 255, 255, 45);
+const QColor kHoverFrame(0xff, 0x9a, 0x1f);
+const QColor kPressedDim(0, 0, 0, 60);
+const QColor kFocus(0x1e, 0x6f, 0xe0);
+
+// A frame, dark or (under the mouse) glowing, then a light edge on one side and a
+// shaded one on the other: lit from the top left when raised, from the bottom right
+// when pressed in.
+void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(kFrame);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    const QColor topLeft = pressed ? kShade : kLight;
+    const QColor bottomRight = pressed ? kLight : kShade;
+    constexpr int edge = 2;
+    painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), edge), topLeft);
+    painter.fillRect(QRect(inside.left(), inside.top() + edge, edge, inside.height() - edge), topLeft);
+    painter.fillRect(QRect(inside.left() + edge, inside.bottom() - edge + 1, inside.width() - edge, edge), bottomRight);
+    painter.fillRect(QRect(inside.right() - edge + 1, inside.top() + edge, edge, inside.height() - 2 * edge), bottomRight);
+    if (hovered) {
+        painter.setPen(QPen(kHoverFrame, 2));
+        painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+    }
+}
+
+// A ring inside the button's edge, clear of its word, that no player can miss.
+void DrawFocus(QPainter& painter, QRect rect, int inset)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kFocus, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 3, 3);
+}
+
+} // namespace
 
 void GameButton::keyPressEvent(QKeyEvent* event)
 {
@@ -13,35 +59,53 @@ void GameButton::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
+void GameButton::paintEvent(QPaintEvent*)
+{
+    // The style shows the focus only once a key has moved it, and faintly; a new player
+    // must see from the start which button Enter presses.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (hasFocus())
+        option.state |= QStyle::State_KeyboardFocusChange;
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (hasFocus())
+        DrawFocus(painter, rect(), 2);
+}
+
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)
     : GameButton(parent), picture_(picture)
 {
     // The word is in the picture; a screen reader still needs it as text.
     setAccessibleName(word);
     setToolTip(word);
+    setAttribute(Qt::WA_Hover);
+}
+
+QPointF PictureButton::PictureOffset() const
+{
+    // Centred on whole device pixels, so that the picture made for the screen is copied
+    // pixel for pixel; the 60-pixel pictures are cut at top and bottom. Pressed, it
+    // sinks by a pixel, or by as many device pixels as make one.
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF size = picture_.deviceIndependentSize();
+    const qreal sink = isDown() ? std::max(1.0, std::round(ratio)) : 0;
+    return QPointF(std::trunc((width() - size.width()) * ratio / 2) + sink,
+                   std::trunc((height() - size.height()) * ratio / 2) + sink) / ratio;
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = {};
-    painter.drawControl(QStyle::CE_PushButtonBevel, option);
-
-    // Inside the bevel; the 60-pixel pictures are cut at top and bottom.
-    const QRect inside = rect().adjusted(2, 2, -2, -2);
-    const QSize size = picture_.deviceIndependentSize().toSize();
-    QPoint topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
-    if (isDown())
-        topLeft += QPoint(1, 1);
-    painter.setClipRect(inside);
-    painter.drawPixmap(topLeft, picture_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = inside.adjusted(2, 2, -2, -2);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    const bool pressed = isDown();
+    painter.drawPixmap(PictureOffset(), picture_);
+    const bool hovered = !pressed && underMouse() && isEnabled();
+    if (pressed)
+        painter.fillRect(rect(), kPressedDim);
+    else if (hovered)
+        painter.fillRect(rect(), kHoverGlow);
+    DrawRaisedEdge(painter, rect(), pressed, hovered);
+    if (hasFocus())
+        DrawFocus(painter, rect(), 4);
 }

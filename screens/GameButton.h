@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-// A push button that also answers Enter while it holds the focus, as players expect.
+// A push button that also answers Enter while it holds the focus, as players expect,
+// and shows that focus from the moment its screen opens.
 class GameButton : public QPushButton {
     Q_OBJECT
 public:
@@ -10,9 +11,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
-// A menu button that shows only its picture, centred and cut to the button.
+// A menu button that shows only its picture, centred and cut to the button, with a
+// raised edge that lights up under the mouse and sinks when pressed.
 class PictureButton : public GameButton {
     Q_OBJECT
 public:
@@ -22,5 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPointF PictureOffset() const;
+
     QPixmap picture_;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real game in a real X server: the title, the menu a second later, a click on かんたん,
-# the play screen; a second game refused; a killed game's lock taken over.
+# the play screen; a second game refused; a killed game's lock taken over; then every
+# screen again on screens of 1.5 and 2 device pixels to the pixel. Each screen is saved
+# as <screen>-<ratio>x.png, to be looked at.
 # Usage: GameUnderXvfb.sh <pechikoro executable> <folder for screenshots>
 set -euo pipefail
 game="$1"
@@ -17,7 +19,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-start_xvfb "$work"
+# Room for the menu at twice its size.
+start_xvfb "$work" 2048x1536
 pids+=("$xvfb_pid")
 
 fail() {
@@ -29,12 +32,28 @@ fail() {
 
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 
-shot() { import -window root "$shots/$1.png"; }
+ratio=1
+# The window $2 alone, given the keyboard as a desktop would give it, so that its focus
+# shows; or the whole screen.
+shot() {
+    if [ -n "${2:-}" ]; then
+        xdotool windowfocus "$2" 2>/dev/null || true
+        sleep 0.2
+    fi
+    import -window "${2:-root}" "$shots/$1-${ratio}x.png"
+}
 
 start_game() {
-    "$game" >"$work/game.log" 2>&1 &
+    QT_SCALE_FACTOR=$ratio "$game" >"$work/game.log" 2>&1 &
     game_pid=$!
     pids+=("$game_pid")
+}
+
+# Clicks the window $1 at the point ($2, $3) of its layout, in pixels at a ratio of 1.
+click_in() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove "$(awk "BEGIN { print int($X + $2 * $ratio) }")" \
+        "$(awk "BEGIN { print int($Y + $3 * $ratio) }")" click 1
 }
 
 # 1. The title, then the menu about a second later.
@@ -42,14 +61,14 @@ start_game
 started=$(date +%s.%N)
 title=$(wait_window Form1 10) || fail "no title window"
 ok "title window appears"
-shot title
+shot title "$title"
 menu=$(wait_window ぺちころ 10) || fail "no menu after the title"
 menu_at=$(date +%s.%N)
 gone Form1 || fail "the title is still shown with the menu"
 after=$(awk "BEGIN { printf \"%.2f\", $menu_at - $started }")
 ok "menu replaces the title after ${after}s"
 sleep 0.3
-shot menu
+shot menu "$menu"
 
 # 2. A second game ends at once and shows nothing.
 "$game" >"$work/second.log" 2>&1 &
@@ -61,8 +80,7 @@ wait "$second" || fail "a second game ended with an error"
 ok "a second game exits at once with no window"
 
 # 3. A click on かんたん where the layout puts it opens the play screen under its intro.
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24)) click 1
+click_in "$menu" $((56 + 100)) $((120 + 24))
 wait_count ぺちころ 2 5 || fail "no play screen and intro message after the click"
 sleep 0.5
 shot intro
@@ -71,12 +89,12 @@ play=$(wait_window ぺちころ 5) || fail "no play screen"
 eval "$(xdotool getwindowgeometry --shell "$play")"
 [ "$WIDTH" = 642 ] && [ "$HEIGHT" = 498 ] || fail "the play screen is ${WIDTH}x${HEIGHT}, not 642x498"
 ok "a click on かんたん opens the play screen"
-shot play
+shot play "$play"
 
 # 4. A round under way: はじめる has the focus, so Enter starts it.
 xdotool key Return
 sleep 2.2
-shot round
+shot round "$play"
 ok "a round runs"
 
 # 5. A killed game leaves a lock behind that does not keep the next one out.
@@ -90,14 +108,39 @@ ok "a stale lock does not block the next start"
 menu=$(wait_window ぺちころ 10) || fail "no menu after the stale lock"
 
 # 6. How to play, and back.
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-xdotool mousemove $((X + 208 + 100)) $((Y + 288 + 24)) click 1
+click_in "$menu" $((208 + 100)) $((288 + 24))
 howto=$(wait_window あそびかた 5) || fail "no how-to-play screen"
 sleep 0.3
-shot howto
-eval "$(xdotool getwindowgeometry --shell "$howto")"
-xdotool mousemove $((X + 304 + 64)) $((Y + 304 + 24)) click 1
+shot howto "$howto"
+click_in "$howto" $((304 + 64)) $((304 + 24))
 wait_window ぺちころ 5 >/dev/null || fail "no menu after もどる"
 gone あそびかた || fail "the how-to-play screen stayed"
 ok "how to play, and back to the menu"
+
+# 7. Every screen on high-density screens, to be looked at.
+for ratio in 1.5 2; do
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    start_game
+    title=$(wait_window Form1 10) && shot title "$title"
+    menu=$(wait_window ぺちころ 10) || fail "no menu at ${ratio}x"
+    sleep 0.3
+    shot menu "$menu"
+    click_in "$menu" $((208 + 100)) $((288 + 24))
+    howto=$(wait_window あそびかた 5) || fail "no how-to-play screen at ${ratio}x"
+    sleep 0.3
+    shot howto "$howto"
+    click_in "$howto" $((304 + 64)) $((304 + 24))
+    menu=$(wait_window ぺちころ 5) || fail "no menu after もどる at ${ratio}x"
+    sleep 0.3
+    click_in "$menu" $((56 + 100)) $((120 + 24))
+    wait_count ぺちころ 2 5 || fail "no play screen and intro message at ${ratio}x"
+    sleep 0.5
+    shot intro
+    answer_message 10 || fail "the intro message stays at ${ratio}x"
+    play=$(wait_window ぺちころ 5) || fail "no play screen at ${ratio}x"
+    sleep 0.3
+    shot play "$play"
+    ok "every screen at ${ratio}x"
+done
 echo "screenshots in $shots"

@@ -3,6 +3,7 @@
 #include "Renderings.h"
 
 #include <QRect>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace pechi::pictures {
@@ -65,6 +66,43 @@ TEST(HolePictures, LeaveTheirLastRowsToTheGrass) {
         for (int y = 128; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 ASSERT_LE(Distance(image.pixel(x, y), grass), kSameWithinJpeg) << "at " << x << ", " << y;
+    }
+}
+
+// Relative luminance as contrast is measured between two colours on a screen.
+double Luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ring round the hit mole must stand out from the brown mole in greyscale and to
+// eyes that do not tell red from green: its edge against the fur next to it.
+TEST(HolePictures, TheHitRingStandsOutFromTheMole) {
+    const struct {
+        const char* where;
+        QPoint ring;
+        QPoint fur;
+    } cases[] = {
+        {"left", {28, 74}, {42, 82}},
+        {"right", {112, 74}, {98, 82}},
+    };
+    for (const int scale : {1, 2}) {
+        const QImage image = Rendering(QStringLiteral("HitPicture"), scale);
+        for (const auto& [where, ring, fur] : cases) {
+            SCOPED_TRACE(std::string(where) + " at " + std::to_string(scale) + "x");
+            const QRgb furColour = image.pixel(fur * scale);
+            EXPECT_GT(qRed(furColour), qBlue(furColour) + 40) << "not the mole's brown";
+            EXPECT_GE(Contrast(image.pixel(ring * scale), furColour), 3.0);
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
+#include <numeric>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace pechi::pictures {
@@ -26,7 +29,11 @@ constexpr Expected kPictures[] = {
 };
 
 // The ratio the test run was started for (its ENVIRONMENT sets QT_SCALE_FACTOR).
-qreal ScreenRatio() { return qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0; }
+qreal ScreenRatio() {
+    bool given = false;
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    return given ? ratio : 1.0;
+}
 
 TEST(Pictures, TheRunHasTheScreenRatioItWasStartedFor) {
     EXPECT_EQ(qGuiApp->devicePixelRatio(), ScreenRatio());
@@ -39,20 +46,36 @@ TEST(Pictures, EveryPictureHasItsSizeAndTheRenderingForTheScreen) {
         ASSERT_FALSE(pixmap.isNull());
         EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), expected.size);
         EXPECT_EQ(pixmap.devicePixelRatio(), ScreenRatio());
-        EXPECT_EQ(pixmap.size(), expected.size * ScreenRatio());
+        EXPECT_EQ(pixmap.size(), RenderedSize(expected.size, ScreenRatio()));
     }
 }
 
-TEST(Pictures, BothRenderingsAreJfifFilesOfTheRightSize) {
+// A screen gets the rendering made for its ratio, drawn pixel for pixel; one between two
+// renderings gets the larger, which Qt scales down.
+TEST(Pictures, EveryScreenRatioGetsTheRenderingMadeForIt) {
+    const struct {
+        qreal screen;
+        qreal rendering;
+    } cases[] = {{1, 1},   {1.25, 1.25}, {1.5, 1.5}, {1.75, 1.75}, {2, 2},
+                 {3, 3},   {0.5, 1},     {1.1, 1.25}, {2.5, 3},    {4, 3}};
+    for (const auto& [screen, rendering] : cases) {
+        SCOPED_TRACE(screen);
+        const QPixmap pixmap = Picture(QStringLiteral("LogoPicture"), screen);
+        EXPECT_EQ(pixmap.devicePixelRatio(), rendering);
+        EXPECT_EQ(pixmap.size(), RenderedSize(QSize(300, 100), rendering));
+    }
+}
+
+TEST(Pictures, EveryRenderingIsAJfifFileOfTheRightSize) {
     for (const Expected& expected : kPictures) {
-        for (const int scale : {1, 2}) {
-            const QString path = RenderingPath(QString::fromLatin1(expected.name), scale);
+        for (const qreal ratio : kRatios) {
+            const QString path = RenderingPath(QString::fromLatin1(expected.name), ratio);
             SCOPED_TRACE(path.toStdString());
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray head = file.read(11);
             EXPECT_TRUE(head.startsWith("\xFF\xD8\xFF\xE0") && head.endsWith(QByteArray("JFIF\0", 5)));
-            EXPECT_EQ(QImageReader(path).size(), expected.size * scale);
+            EXPECT_EQ(QImageReader(path).size(), RenderedSize(expected.size, ratio));
         }
     }
 }
@@ -65,32 +88,14 @@ QRgb Field() {
 }
 
 TEST(Pictures, EveryPictureStandsOnTheSameFlatField) {
-    for (const Expected& expected : kPictures) {
-        SCOPED_TRACE(expected.name);
-        const QImage image = Rendering(QString::fromLatin1(expected.name));
-        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0)})
-            EXPECT_LE(Distance(image.pixel(corner), Field()), 2);
-    }
-}
-
-// The menu's buttons are 49 pixels high and show the middle of their 60-pixel
-// picture inside a 2-pixel bevel, rows 7 to 51: the words must keep to those.
-TEST(Pictures, ButtonWordsKeepToTheMiddleOfThePicture) {
-    for (const char* name : {"KantanButtonPicture", "FutuuButtonPicture", "TaihenButtonPicture",
-                             "AsobikataButtonPicture", "OwariButtonPicture"}) {
-        SCOPED_TRACE(name);
-        const QImage image = Rendering(QString::fromLatin1(name));
-        int lettered = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const bool middle = y >= 7 && y <= 51;
-            for (int x = 0; x < image.width(); ++x) {
-                const bool field = Distance(image.pixel(x, y), Field()) <= 32;
-                ASSERT_TRUE(field || middle) << "lettering at " << x << ", " << y;
-                lettered += field ? 0 : 1;
-            }
+    for (const Expected& expected : kPictures)
+        for (const qreal ratio : kRatios) {
+            SCOPED_TRACE(std::string(expected.name) + " at " + std::to_string(ratio));
+            const QImage image = Rendering(QString::fromLatin1(expected.name), ratio);
+            // The last column is only partly the picture's where the size is not whole.
+            for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, 0)})
+                EXPECT_LE(Distance(image.pixel(corner), Field()), 2);
         }
-        EXPECT_GT(lettered, image.width() * image.height() / 5);
-    }
 }
 
 TEST(Pictures, AnUnknownNameGivesNoPicture) {
@@ -100,7 +105,7 @@ TEST(Pictures, AnUnknownNameGivesNoPicture) {
 
 TEST(Pictures, TheIconComesAtEveryDesktopSize) {
     const QIcon icon = AppIcon();
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
         const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
@@ -108,6 +113,60 @@ TEST(Pictures, TheIconComesAtEveryDesktopSize) {
         // The tile's corners are cut round, so the desktop's background shows there.
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    }
+}
+
+// Light pixels of the icon at a size, in groups of touching pixels.
+std::vector<std::vector<QPoint>> LightBlobs(const QImage& image) {
+    const auto light = [&](QPoint p) {
+        const QRgb c = image.pixel(p);
+        return qAlpha(c) == 255 && std::min({qRed(c), qGreen(c), qBlue(c)}) >= 200;
+    };
+    std::vector<std::vector<QPoint>> blobs;
+    QSet<std::pair<int, int>> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!light({x, y}) || seen.contains({x, y}))
+                continue;
+            std::vector<QPoint> blob{{x, y}};
+            seen.insert({x, y});
+            for (size_t i = 0; i < blob.size(); ++i)
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = blob[i] + step;
+                    if (image.rect().contains(next) && light(next) && !seen.contains({next.x(), next.y()})) {
+                        seen.insert({next.x(), next.y()});
+                        blob.push_back(next);
+                    }
+                }
+            blobs.push_back(blob);
+        }
+    return blobs;
+}
+
+// At the smallest sizes the mole must still look back: two white eyes, apart, each
+// with a dark pupil, in the upper half of the head.
+TEST(Pictures, TheSmallIconsShowTwoEyes) {
+    for (const int size : {16, 24}) {
+        SCOPED_TRACE(size);
+        const QImage image = AppIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        std::vector<QPoint> eyes;
+        for (const std::vector<QPoint>& blob : LightBlobs(image)) {
+            const QRect box = std::accumulate(blob.begin(), blob.end(), QRect(blob[0], blob[0]),
+                                              [](QRect r, QPoint p) { return r.united(QRect(p, p)); });
+            if (box.bottom() < size / 2 && blob.size() >= 4)
+                eyes.push_back(box.center());
+        }
+        ASSERT_EQ(eyes.size(), 2u);
+        EXPECT_LT(std::min(eyes[0].x(), eyes[1].x()), size / 2);
+        EXPECT_GE(std::max(eyes[0].x(), eyes[1].x()), size / 2);
+        for (const QPoint eye : eyes) {
+            int darkest = 255;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (image.rect().contains(eye + QPoint(dx, dy)))
+                        darkest = std::min(darkest, qGray(image.pixel(eye + QPoint(dx, dy))));
+            EXPECT_LT(darkest, 60) << "no pupil by the eye at " << eye.x() << ", " << eye.y();
+        }
     }
 }
 

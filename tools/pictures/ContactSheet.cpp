@@ -4,7 +4,8 @@
 //
 //   pechi_contact_sheet OUTPUT.png
 //
-// Run it with QT_SCALE_FACTOR=2 to review the renderings for high-density screens.
+// Run it with QT_SCALE_FACTOR=1.5 (or any ratio the build renders for) to review the
+// renderings for high-density screens.
 #include "Pictures.h"
 
 #include <QDirIterator>
@@ -32,13 +33,13 @@ struct Tile {
     std::function<void(QPainter&)> paint;
 };
 
-// Every picture in the resources by its 1x file, smallest first so that the rows fill.
+// Every picture in the resources by its 1x file (the others are Name@<ratio>x), smallest first so that the rows fill.
 QStringList PictureNames() {
     QList<std::pair<int, QString>> found;
     QDirIterator files(QStringLiteral(":/pictures"), {QStringLiteral("*.jpg")}, QDir::Files);
     while (files.hasNext()) {
         const QFileInfo file = files.nextFileInfo();
-        if (file.completeBaseName().endsWith(u"@2x"))
+        if (file.completeBaseName().contains(u'@'))
             continue;
         const QSize size = QImageReader(file.filePath()).size();
         found.emplaceBack(size.width() * size.height(), file.completeBaseName());
@@ -104,7 +105,7 @@ std::vector<Tile> Tiles() {
     int iconsWidth = 0;
     for (const QSize& size : iconSizes)
         iconsWidth += size.width() + kGap / 2;
-    tiles.push_back({QStringLiteral("AppIcon\n16, 32, 48, 64, 128, 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
+    tiles.push_back({QStringLiteral("AppIcon\n16, 24, 32, 48, 64, 128, 256"), QSize(iconsWidth, 256), [iconSizes](QPainter& painter) {
                          int x = 0;
                          for (const QSize& size : iconSizes) {
                              painter.drawPixmap(x, 256 - size.height(), pechi::pictures::AppIcon().pixmap(size));

@@ -1,12 +1,17 @@
 // Renders one of the game's SVG drawings to picture files, as the build needs them:
 //
-//   pechi_rasterise DRAWING.svg OUTPUT WIDTHxHEIGHT [OUTPUT WIDTHxHEIGHT ...]
+//   pechi_rasterise DRAWING.svg OUTPUT SIZE [OUTPUT SIZE ...]
 //
-// The suffix of each OUTPUT picks its format: .jpg (JPEG, quality 95), .png or .ico.
+// The suffix of each OUTPUT picks its format: .jpg (JPEG, quality 95), .png or .ico, or
+// .svg for the drawing itself with its parts, as one file a desktop can read. SIZE is
+// WIDTHxHEIGHT, or a ratio such as 1.25x: the drawing's own size in pixels times the
+// ratio, for a screen with that many device pixels to the pixel, rounded up to whole
+// pixels (the drawing's field fills the part of a pixel that is left).
 #include "DrawingSource.h"
 #include "JpegFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,6 +20,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QtMath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -48,22 +54,29 @@ void RequireFonts(const QByteArray& svg) {
     }
 }
 
-QSize ParseSize(const QString& text) {
+// The size in pixels that SIZE asks for: WIDTHxHEIGHT or a ratio such as 1.25x.
+QSizeF ParseSize(const QString& text, const QSizeF& own) {
+    if (text.endsWith(u'x')) {
+        bool ok = false;
+        const double ratio = text.chopped(1).toDouble(&ok);
+        if (!ok || ratio <= 0)
+            throw std::runtime_error("bad ratio " + text.toStdString() + ", expected one such as 1.25x");
+        return own * ratio;
+    }
     const QStringList parts = text.split(u'x');
     bool okWidth = false;
     bool okHeight = false;
     const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&okWidth), parts[1].toInt(&okHeight))
                                          : QSize();
     if (!okWidth || !okHeight || size.isEmpty())
-        throw std::runtime_error("bad size " + text.toStdString() + ", expected WIDTHxHEIGHT");
+        throw std::runtime_error("bad size " + text.toStdString() + ", expected WIDTHxHEIGHT or a ratio");
+    if (qAbs(own.width() * size.height() - own.height() * size.width()) > 1e-6 * own.width() * size.height())
+        throw std::runtime_error("the drawing's shape does not match the size " + text.toStdString());
     return size;
 }
 
-QImage Render(QSvgRenderer& renderer, QSize size, bool opaque) {
-    const QSizeF box = renderer.viewBoxF().size();
-    if (qAbs(box.width() * size.height() - box.height() * size.width()) > 1e-6 * box.width() * size.height())
-        throw std::runtime_error("the drawing's shape does not match the size asked for");
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage Render(QSvgRenderer& renderer, QSizeF size, bool opaque) {
+    QImage image(QSize(qCeil(size.width() - 1e-9), qCeil(size.height() - 1e-9)), QImage::Format_ARGB32_Premultiplied);
     image.fill(opaque ? Qt::white : Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
@@ -84,6 +97,13 @@ void Write(const QImage& image, const QString& path) {
                                  writer.errorString().toStdString());
 }
 
+void WriteText(const QByteArray& text, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,8 +112,7 @@ int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(WatchSvgWarnings);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 3 || args.size() % 2 == 0) {
-        std::fputs("usage: pechi_rasterise DRAWING.svg OUTPUT WIDTHxHEIGHT [OUTPUT WIDTHxHEIGHT ...]\n",
-                   stderr);
+        std::fputs("usage: pechi_rasterise DRAWING.svg OUTPUT SIZE [OUTPUT SIZE ...]\n", stderr);
         return 2;
     }
     try {
@@ -103,8 +122,13 @@ int main(int argc, char** argv) {
         if (!renderer.isValid())
             throw std::runtime_error("Qt SVG cannot read the drawing");
         for (qsizetype i = 1; i < args.size(); i += 2) {
+            const QSizeF size = ParseSize(args[i + 1], renderer.viewBoxF().size());
+            if (args[i].endsWith(u".svg")) {
+                WriteText(svg, args[i]);
+                continue;
+            }
             const bool opaque = !args[i].endsWith(u".png") && !args[i].endsWith(u".ico");
-            const QImage image = Render(renderer, ParseSize(args[i + 1]), opaque);
+            const QImage image = Render(renderer, size, opaque);
             if (svgComplained)
                 throw std::runtime_error("Qt SVG could not draw all of it (see above)");
             Write(image, args[i]);
