@@ -1,6 +1,7 @@
 #include "Program.h"
 #include "Fonts.h"
 #include "PechiTitleLogo.h"
+#include "ScreenFit.h"
 #include "Sound.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ static void UseUtf8CharacterSet()
 
 int main(int argc, char* argv[])
 {
+    FitGameToScreen();
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));

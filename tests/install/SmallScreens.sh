@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The real game on small and scaled screens, each in an X server of its own: every window
-# (title, menu, how to play, play, a message box) shows whole where it fits the screen and
-# from the screen's corner where it is larger; on a screen where the layout fits, every
-# window keeps its layout's place. Message boxes are centred over the play screen and drawn
-# when seen, and the menu and the boxes offer the window manager no resizing.
-# Usage: SmallScreens.sh <pechikoro executable>
+# (title, menu, how to play, play, a message box) shows whole on the screen's work area.
+# Where the game at the scale asked would not fit, it scales itself down to a quarter step
+# that fits; only a screen too small for it at one pixel to a layout pixel (640×480) leaves
+# the larger windows from its corner. Where the game fits, every window keeps its layout's
+# size at the scale asked, and where the whole layout fits, its place too. Message boxes
+# are centred over the play screen and drawn when seen, and the menu and the boxes offer
+# the window manager no resizing. A screenshot of each play screen goes to the folder given.
+# Usage: SmallScreens.sh <pechikoro executable> <folder for screenshots>
 set -euo pipefail
 game="$1"
+shots="$2"
+mkdir -p "$shots"
 source "$(dirname "$0")/XvfbGame.sh"
 
 work=$(mktemp -d)
@@ -24,23 +29,32 @@ geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
-# Where the layout puts each window.
+# Where the layout puts each window, and its size, in device-independent pixels.
 declare -A layout_place=(["the title"]=265,203 ["the menu"]=241,108 ["how to play"]=241,105 ["the play screen"]=198,109)
+declare -A layout_size=(["the title"]=400x294 ["the menu"]=447x497 ["how to play"]=447x496 ["the play screen"]=642x498)
 
-# The window $2, named $1, shows whole on the screen as far as it is not larger than it;
-# where the whole layout fits the screen, it is where its layout puts it.
+# The window $2, named $1, shows whole on the work area; only at one screen pixel to a
+# layout pixel may a window larger than the area stand out from its corner. Its size is
+# its layout's at the scale the game draws at, and where the whole layout fits the screen,
+# it is where its layout puts it.
 shows_whole() {
     local x y w h
     read -r x y w h < <(geometry "$2")
     if [ "$layout_fits" = yes ] && [ -n "${layout_place[$1]:-}" ]; then
         [ "$x,$y" = "${layout_place[$1]}" ] || fail "$1 is at $x,$y, not at its layout's ${layout_place[$1]}"
     fi
-    for axis in "$x $w $screen_width" "$y $h $screen_height"; do
-        read -r at size extent <<<"$axis"
+    if [ -n "${layout_size[$1]:-}" ]; then
+        local lw=${layout_size[$1]%x*} lh=${layout_size[$1]#*x}
+        awk "BEGIN { exit !(($w - $lw * $scale)^2 <= 1 && ($h - $lh * $scale)^2 <= 1) }" ||
+            fail "$1 is ${w}x$h, not its layout's ${layout_size[$1]} at scale $scale on the $screen"
+    fi
+    for axis in "$x $w $area_x $area_width" "$y $h $area_y $area_height"; do
+        read -r at size start extent <<<"$axis"
         if ((size <= extent)); then
-            ((at >= 0 && at + size <= extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}"
+            ((at >= start && at + size <= start + extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}'s work area"
         else
-            ((at == 0)) || fail "$1 at $x,$y ${w}x$h is larger than the ${screen} and not at its corner"
+            [ "$scale" = 1 ] || fail "$1 at $x,$y ${w}x$h is larger than the ${screen}'s work area at scale $scale"
+            ((at == start)) || fail "$1 at $x,$y ${w}x$h is larger than the ${screen} and not at its corner"
         fi
     done
     ok "$1 at $x,$y ${w}x$h on the ${screen}"
@@ -70,16 +84,24 @@ click_at() {
     xdotool mousemove "$(awk "BEGIN { print int($x + $2 * $scale) }")" "$(awk "BEGIN { print int($y + $3 * $scale) }")" click 1
 }
 
-# One screen: $1 its size, $2 the scale the desktop asks for, $3 yes when the layout fits it.
+# One screen: $1 its size, $2 the scale asked with QT_SCALE_FACTOR, $3 the desktop's
+# resources (its Xft.dpi) or -, $4 the work area a window manager leaves (X,Y,W,H) or -,
+# $5 the scale the game is to draw at, $6 yes when the whole layout fits the screen.
 on_screen() {
-    screen="$1 screen at scale $2"
-    scale=$2
-    layout_fits=$3
-    local dir="$work/$1-$2" pid title menu howto box play
+    screen="$1 screen asked for scale $2 ($3, work area $4)"
+    scale=$5
+    layout_fits=$6
+    local dir="$work/$1-$2-${3//[^0-9]/}-${4//,/_}" pid title menu howto box play
     mkdir "$dir"
     start_xvfb "$dir" "$1"
     pids+=("$xvfb_pid")
     read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+    area_x=0 area_y=0 area_width=$screen_width area_height=$screen_height
+    [ "$3" = - ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$3"
+    if [ "$4" != - ]; then
+        xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "$4"
+        IFS=, read -r area_x area_y area_width area_height <<<"$4"
+    fi
 
     QT_SCALE_FACTOR=$2 "$game" >"$dir/game.log" 2>&1 &
     pid=$!
@@ -100,6 +122,7 @@ on_screen() {
     box=$(wait_message_box "$pid" 10) || fail "no message box on the $screen"
     for id in $(xdotool search --onlyvisible --pid "$pid"); do [ "$id" != "$box" ] && play=$id; done
     shows_whole "the play screen" "$play"
+    import -window root "$shots/play-screen-$1-asked-$2-drawn-$5.png"
     shows_whole "the message box" "$box"
     fixed_size "the message box" "$box"
     opaque_soon "the message box" "$box"
@@ -113,7 +136,10 @@ on_screen() {
     wait "$pid" "$xvfb_pid" 2>/dev/null || true
 }
 
-on_screen 640x480 1 no
-on_screen 1024x768 1.5 no
-on_screen 1366x768 1.5 no
-on_screen 1024x768 1 yes
+on_screen 640x480 1 - - 1 no
+on_screen 800x600 1.5 - - 1 no
+on_screen 800x600 1 "Xft.dpi:	144" - 1 no
+on_screen 1024x768 1.5 - - 1.5 no
+on_screen 1366x768 1.5 - - 1.5 no
+on_screen 1366x768 1.5 - 0,24,1366,728 1.25 no
+on_screen 1024x768 1 - - 1 yes
