@@ -16,8 +16,6 @@
 
 namespace {
 
-// The play screen, the largest window of the game, in device-independent pixels.
-constexpr QSize LargestWindow(642, 498);
 // Room for a window manager's title bar and borders, in the screen's pixels.
 constexpr QSize FrameAllowance(16, 40);
 // Qt's logical dots per inch for a scale of 1 on X11.
@@ -116,7 +114,8 @@ xcb_atom_t WorkAreaAtom(xcb_connection_t* connection)
 // The factor for QT_SCALE_FACTOR that shows the largest window whole on the root window's
 // screen, or nothing where it shows whole at the user's scale or where no scale Qt draws
 // at would help.
-std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor)
+std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor,
+                                   QSize largestWindow)
 {
     const auto resourcesAsked = AskProperty(connection, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
     const xcb_atom_t workAreaAtom = WorkAreaAtom(connection);
@@ -129,8 +128,8 @@ std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_scree
 
     const qreal desktopScale = DesktopScale(resources.get());
     const QSize area = AvailableArea(screen, workArea.get());
-    const qreal fittingScale = std::min(qreal(area.width()) / LargestWindow.width(),
-                                        qreal(area.height()) / LargestWindow.height());
+    const qreal fittingScale = std::min(qreal(area.width()) / largestWindow.width(),
+                                        qreal(area.height()) / largestWindow.height());
     // Qt paints nothing at less than a screen pixel to a device-independent pixel, and the
     // pictures are made for whole quarter steps, as desktops scale: on a screen too small
     // for the game at one pixel, the scale goes no lower.
@@ -142,7 +141,7 @@ std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_scree
 
 } // namespace
 
-void FitGameToScreen()
+void FitGameToScreen(QSize largestWindow)
 {
     // Scales set per screen are the user's exact wish, which the game leaves alone.
     if (!WillUseX11() || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
@@ -161,7 +160,7 @@ void FitGameToScreen()
         for (; screens.rem && screenNumber > 0; --screenNumber)
             xcb_screen_next(&screens);
         if (screens.rem) {
-            if (const auto factor = FittingFactor(connection, screens.data, globalFactor))
+            if (const auto factor = FittingFactor(connection, screens.data, globalFactor, largestWindow))
                 qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor, 'g', 12));
         }
     }

@@ -1,5 +1,6 @@
 #include "Program.h"
 #include "Fonts.h"
+#include "PechiPlay.h"
 #include "PechiTitleLogo.h"
 #include "ScreenFit.h"
 #include "Sound.h"
@@ -22,7 +23,7 @@ static void UseUtf8CharacterSet()
 
 int main(int argc, char* argv[])
 {
-    FitGameToScreen();
+    FitGameToScreen(PechiPlay::Layout.size());
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));

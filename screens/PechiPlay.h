@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Twips.h"
+
 #include "Round.h"
 #include "ScreenWindow.h"
 
@@ -17,6 +19,9 @@ class PechiPlay : public ScreenWindow, private pechi::RoundView {
 public:
     PechiPlay();
     ~PechiPlay() override;
+
+    // Where the layout puts the window: the largest of the game's windows.
+    static constexpr QRect Layout = TwipRect(2970, 1635, 9630, 7470);
 
     void SetMoleInterval(int ms);
     void SetLevelName(const QString& name);
