@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace pechi::sound {
 namespace {
@@ -237,28 +238,39 @@ void Engine::CarryOut(Command& command)
 {
     switch (command.What) {
     case Command::Kind::Load:
-        players_[command.Tune] = musicReady_ ? music_.NewPlayer(command.Bytes) : nullptr;
+        tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
         break;
     case Command::Kind::Play:
-        if (fluid_player_t* player = players_[command.Tune])
-            music_.Play(player, command.Serial);
-        else
-            music_.Stop();
+        PlayTuneFromStart(command.Tune, command.Serial);
         break;
     case Command::Kind::Close: {
-        const auto tune = players_.find(command.Tune);
-        if (tune == players_.end())
+        const auto tune = tunes_.find(command.Tune);
+        if (tune == tunes_.end())
             break;
         // Waits for the fade, so that whatever comes next is heard after the tune.
-        if (tune->second)
-            music_.DeletePlayer(tune->second);
-        players_.erase(tune);
+        if (tune->second.Player)
+            music_.DeletePlayer(tune->second.Player);
+        tunes_.erase(tune);
         break;
     }
     case Command::Kind::Effect:
         StartEffect(command.Path);
         break;
     }
+}
+
+void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)
+{
+    const auto loaded = tunes_.find(tune);
+    fluid_player_t* fresh = musicReady_ && loaded != tunes_.end() ? music_.NewPlayer(loaded->second.Bytes) : nullptr;
+    if (fresh)
+        music_.Play(fresh, serial);
+    else
+        music_.Stop();
+    if (loaded == tunes_.end())
+        return;
+    if (fluid_player_t* last = std::exchange(loaded->second.Player, fresh))
+        music_.DeletePlayer(last);
 }
 
 void Engine::StartEffect(const std::string& path)

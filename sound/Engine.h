@@ -58,6 +58,7 @@ private:
     void StartMusic();
     void Serve();
     void CarryOut(Command& command);
+    void PlayTuneFromStart(int tune, std::uint64_t serial);
     void StartEffect(const std::string& path);
     Mix_Chunk* DecodeEffect(const std::string& path);
     void CloseDevice();
@@ -82,7 +83,11 @@ private:
     // The sound thread's own.
     Music music_;
     bool musicReady_ = false;
-    std::map<int, fluid_player_t*> players_;
+    struct LoadedTune {
+        std::vector<std::uint8_t> Bytes;
+        fluid_player_t* Player = nullptr; // the one of its last play
+    };
+    std::map<int, LoadedTune> tunes_;
     std::map<std::string, Mix_Chunk*> effects_; // nullptr for an effect that failed once
 };
 

@@ -18,6 +18,10 @@ constexpr float FadeStep = 1.0f / (FadeSeconds * static_cast<float>(synth::Sampl
 // that stalls longer leaves the player in memory rather than pulling it from under the callback.
 constexpr auto LetGoBound = std::chrono::seconds(1);
 
+// Two of the synthesiser's 64-frame blocks: in the first a stopped player sends its
+// all-sound-off, in the second that takes effect.
+constexpr int StopFrames = 128;
+
 std::int16_t Sample(float value)
 {
     return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
@@ -64,12 +68,18 @@ fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
 {
     if (!hasSoundFont_)
         return nullptr;
-    fluid_player_t* player = sound_->new_fluid_player(synth_);
+    fluid_player_t* player = nullptr;
+    {
+        const std::lock_guard guard(lock_);
+        player = sound_->new_fluid_player(synth_);
+    }
     if (player && sound_->fluid_player_add_mem(player, tune.data(), tune.size()) == FLUID_OK)
         return player;
     qCWarning(lcSound) << "the synthesiser cannot play a tune";
-    if (player)
+    if (player) {
+        const std::lock_guard guard(lock_);
         sound_->delete_fluid_player(player);
+    }
     return nullptr;
 }
 
@@ -88,6 +98,7 @@ void Music::DeletePlayer(fluid_player_t* player)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    const std::lock_guard guard(lock_);
     sound_->delete_fluid_player(player);
 }
 
@@ -126,11 +137,8 @@ void Music::Render(void* music, std::uint8_t* stream, int bytes) noexcept
 
 void Music::RenderInto(std::int16_t* frames, int count)
 {
-    {
-        // Held while a player starts, so the sound thread never deletes one being started.
-        const std::lock_guard guard(lock_);
-        FollowRequest();
-    }
+    const std::lock_guard guard(lock_);
+    FollowRequest();
     if (phase_ != Phase::Silent)
         Synthesise(frames, count);
 }
@@ -144,10 +152,6 @@ void Music::FollowRequest()
         FallSilent();
     }
     if (phase_ == Phase::Silent && requested_.Player && !(requested_ == current_)) {
-        // Every start from a clean synthesiser: no note, controller or reverb tail of the
-        // last tune carries over, and a tune sounds the same each time it starts.
-        sound_->fluid_synth_system_reset(synth_);
-        sound_->fluid_player_seek(requested_.Player, 0);
         sound_->fluid_player_play(requested_.Player);
         current_ = requested_;
         inUse_ = current_.Player;
@@ -168,16 +172,19 @@ void Music::Synthesise(std::int16_t* frames, int count)
             frames[2 * (done + i) + 1] = Sample(right_[i] * gain_);
         }
         done += chunk;
-        if (phase_ == Phase::FadingOut && gain_ == 0) {
-            const std::lock_guard guard(lock_);
+        if (phase_ == Phase::FadingOut && gain_ == 0)
             FallSilent();
-        }
     }
 }
 
 void Music::FallSilent()
 {
+    // The player's notes end as the synthesiser renders, unheard: left for the next tune,
+    // they would sound on at its start, or its stop would silence the next tune's first notes.
     sound_->fluid_player_stop(current_.Player);
+    sound_->fluid_synth_write_float(synth_, StopFrames, left_.data(), 0, 1, right_.data(), 0, 1);
+    // The next tune starts on a clean synthesiser: no controller or reverb tail of this
+    // one carries over.
     sound_->fluid_synth_system_reset(synth_);
     inUse_ = nullptr;
     phase_ = Phase::Silent;

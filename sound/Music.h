@@ -15,9 +15,10 @@ namespace pechi::sound {
 //
 // The sound thread makes the synthesiser, loads its soundfont, makes and deletes the
 // tunes' players and asks for one of them to sound; the audio callback alone starts,
-// fades and stops players, so a tune changes only between two samples it controls. Their
-// one shared field, the request, is guarded by a mutex that either side holds only to
-// read or write it.
+// fades and stops players, so a tune changes only between two samples it controls. The
+// callback holds the lock while it renders (a fraction of a millisecond), and the sound
+// thread holds it to change the request or to add or remove a player, which FluidSynth
+// forbids while the synthesiser renders.
 class Music {
 public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
@@ -26,13 +27,16 @@ public:
     // loads; without one, tunes play in silence.
     bool LoadSoundFont(const std::string& list);
 
-    // Sound thread. A player for a whole Standard MIDI File; nullptr if the synthesiser has
-    // no soundfont or cannot read the tune.
+    // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
+    // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
+    // Every play from the beginning takes a fresh player, a fraction of a millisecond:
+    // FluidSynth's seek back to the start leaves out the notes of the very first tick, and
+    // a player stopped and played again has its stop fall on its new start.
     fluid_player_t* NewPlayer(const std::vector<std::uint8_t>& tune);
     // Sound thread. Fades out the player if it sounds and deletes it once the audio
     // callback has let it go.
     void DeletePlayer(fluid_player_t* player);
-    // Sound thread. Fades out what sounds and plays `player` from its beginning; `serial`
+    // Sound thread. Fades out what sounds and then plays `player`, a fresh one; `serial`
     // names this play for Ended().
     void Play(fluid_player_t* player, std::uint64_t serial);
     // Sound thread. Fades out whatever sounds.
@@ -65,11 +69,11 @@ private:
     bool hasSoundFont_ = false;
 
     std::mutex lock_;
-    Request requested_;                   // guarded by lock_
-    fluid_player_t* inUse_ = nullptr;     // guarded by lock_; written by the audio callback
+    Request requested_;               // guarded by lock_
+    fluid_player_t* inUse_ = nullptr; // guarded by lock_
     std::atomic<std::uint64_t> ended_{0};
 
-    // The audio callback's own.
+    // The audio callback's own, under lock_.
     Request current_; // the last play started
     Phase phase_ = Phase::Silent;
     float gain_ = 0;

@@ -54,7 +54,7 @@ std::optional<SoundLibrary> Open()
         PECHI_FIND(synth, fluid_synth_write_float) && PECHI_FIND(synth, fluid_synth_system_reset) &&
         PECHI_FIND(synth, new_fluid_player) && PECHI_FIND(synth, delete_fluid_player) &&
         PECHI_FIND(synth, fluid_player_add_mem) && PECHI_FIND(synth, fluid_player_play) &&
-        PECHI_FIND(synth, fluid_player_stop) && PECHI_FIND(synth, fluid_player_seek) &&
+        PECHI_FIND(synth, fluid_player_stop) &&
         PECHI_FIND(synth, fluid_player_get_status);
     if (!all)
         return std::nullopt;

@@ -42,7 +42,6 @@ struct SoundLibrary {
     decltype(&::fluid_player_add_mem) fluid_player_add_mem;
     decltype(&::fluid_player_play) fluid_player_play;
     decltype(&::fluid_player_stop) fluid_player_stop;
-    decltype(&::fluid_player_seek) fluid_player_seek;
     decltype(&::fluid_player_get_status) fluid_player_get_status;
 
     // The libraries, opened once; nullptr (and the reason in the sound log) when they
