@@ -207,6 +207,11 @@ void Engine::StartMusic()
     if (!music_.Make(sound))
         return;
     // The mixer's list honours SDL_SOUNDFONTS (with SDL_FORCE_SOUNDFONTS) as it always has.
+    // The soundfont loader reads samples on a pool of OpenMP threads that then spin
+    // idle for a while; one thread reads a 6 MB soundfont about as fast, and the sound
+    // layer keeps to its own two.
+    if (sound.omp_set_num_threads)
+        sound.omp_set_num_threads(1);
     sound.Mix_SetSoundFonts(synth::SoundFont);
     const char* soundFonts = sound.Mix_GetSoundFonts();
     if (!music_.LoadSoundFont(soundFonts ? soundFonts : ""))

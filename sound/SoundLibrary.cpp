@@ -12,6 +12,7 @@ namespace {
 constexpr const char* SdlFile = "libSDL2-2.0.so.0";
 constexpr const char* MixerFile = "libSDL2_mixer-2.0.so.0";
 constexpr const char* SynthFile = "libfluidsynth.so.3";
+constexpr const char* OpenMpFile = "libgomp.so.1";
 
 void* OpenLibrary(const char* file)
 {
@@ -58,6 +59,8 @@ std::optional<SoundLibrary> Open()
         PECHI_FIND(synth, fluid_player_get_status);
     if (!all)
         return std::nullopt;
+    if (void* openMp = dlopen(OpenMpFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
+        found.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(openMp, "omp_set_num_threads"));
     return found;
 }
 

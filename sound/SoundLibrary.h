@@ -43,6 +43,8 @@ struct SoundLibrary {
     decltype(&::fluid_player_play) fluid_player_play;
     decltype(&::fluid_player_stop) fluid_player_stop;
     decltype(&::fluid_player_get_status) fluid_player_get_status;
+    // The OpenMP runtime the synthesiser may be built with; nullptr if it is not.
+    void (*omp_set_num_threads)(int);
 
     // The libraries, opened once; nullptr (and the reason in the sound log) when they
     // are missing or lack a function the game calls.
