@@ -41,6 +41,10 @@ constexpr auto ShutdownBound = std::chrono::milliseconds(500);
 constexpr auto SettleBound = std::chrono::seconds(10);
 // How long the sound thread lets a tune fade before the device closes at the end.
 constexpr auto FadeBound = std::chrono::milliseconds(100);
+// When nothing has sounded for a while the device closes, and with it the audio thread
+// that would otherwise wake every buffer to mix silence; the next sound opens it again.
+constexpr auto QuietCheck = std::chrono::seconds(1);
+constexpr auto RestAfter = std::chrono::seconds(5);
 
 // The synthesiser reports through these; a broken soundfont or tune could say a lot, so
 // only the first few reach the sound log.
@@ -66,7 +70,7 @@ Engine& Engine::Instance()
 
 void Engine::Start()
 {
-    if (started_)
+    if (started_ || state_.load() == State::Closed)
         return;
     started_ = true;
     std::atexit(&pechi::sound::Shutdown);
@@ -193,6 +197,7 @@ void Engine::OpenDevice()
         } else {
             sound->Mix_AllocateChannels(1);
             sound_.store(sound);
+            deviceRunning_ = true;
             opened = State::Open;
         }
     }
@@ -206,12 +211,12 @@ void Engine::StartMusic()
     const SoundLibrary& sound = *sound_.load();
     if (!music_.Make(sound))
         return;
-    // The mixer's list honours SDL_SOUNDFONTS (with SDL_FORCE_SOUNDFONTS) as it always has.
     // The soundfont loader reads samples on a pool of OpenMP threads that then spin
     // idle for a while; one thread reads a 6 MB soundfont about as fast, and the sound
     // layer keeps to its own two.
     if (sound.omp_set_num_threads)
         sound.omp_set_num_threads(1);
+    // The mixer's list honours SDL_SOUNDFONTS (with SDL_FORCE_SOUNDFONTS) as it always has.
     sound.Mix_SetSoundFonts(synth::SoundFont);
     const char* soundFonts = sound.Mix_GetSoundFonts();
     if (!music_.LoadSoundFont(soundFonts ? soundFonts : ""))
@@ -228,7 +233,14 @@ void Engine::Serve()
             idle_ = true;
             changed_.notify_all();
         }
-        changed_.wait(guard, [this] { return stopping_ || !commands_.empty(); });
+        const auto work = [this] { return stopping_ || !commands_.empty(); };
+        if (!deviceRunning_) {
+            changed_.wait(guard, work);
+        } else if (!changed_.wait_for(guard, QuietCheck, work)) {
+            guard.unlock();
+            RestWhenQuiet();
+            continue;
+        }
         if (stopping_)
             return;
         Command command = std::move(commands_.front());
@@ -239,6 +251,33 @@ void Engine::Serve()
     }
 }
 
+void Engine::RestWhenQuiet()
+{
+    const SoundLibrary& sound = *sound_.load();
+    quietChecks_ = music_.Quiet() && !sound.Mix_Playing(EffectChannel) ? quietChecks_ + 1 : 0;
+    if (quietChecks_ * QuietCheck < RestAfter)
+        return;
+    sound.Mix_CloseAudio();
+    deviceRunning_ = false;
+    quietChecks_ = 0;
+}
+
+bool Engine::Resume()
+{
+    if (deviceRunning_)
+        return true;
+    const SoundLibrary& sound = *sound_.load();
+    if (sound.Mix_OpenAudioDevice(static_cast<int>(synth::SampleRate), AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
+        qCWarning(lcSound) << "cannot open the audio device again:" << sound.SDL_GetError();
+        return false;
+    }
+    sound.Mix_AllocateChannels(1);
+    if (musicReady_)
+        sound.Mix_HookMusic(&Music::Render, &music_);
+    deviceRunning_ = true;
+    return true;
+}
+
 void Engine::CarryOut(Command& command)
 {
     switch (command.What) {
@@ -246,6 +285,7 @@ void Engine::CarryOut(Command& command)
         tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
         break;
     case Command::Kind::Play:
+        Resume();
         PlayTuneFromStart(command.Tune, command.Serial);
         break;
     case Command::Kind::Close: {
@@ -259,7 +299,8 @@ void Engine::CarryOut(Command& command)
         break;
     }
     case Command::Kind::Effect:
-        StartEffect(command.Path);
+        if (Resume())
+            StartEffect(command.Path);
         break;
     }
 }
@@ -312,17 +353,17 @@ void Engine::CloseDevice()
     const SoundLibrary* sound = sound_.load();
     if (!sound)
         return;
-    music_.Stop();
-    const auto deadline = std::chrono::steady_clock::now() + FadeBound;
-    while (!music_.Silent() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    sound->Mix_HookMusic(nullptr, nullptr);
-    sound->Mix_HaltChannel(-1);
+    if (deviceRunning_) {
+        music_.Stop();
+        const auto deadline = std::chrono::steady_clock::now() + FadeBound;
+        while (!music_.Quiet() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sound->Mix_CloseAudio();
+    }
     for (auto& [path, chunk] : effects_)
         if (chunk)
             sound->Mix_FreeChunk(chunk);
     effects_.clear();
-    sound->Mix_CloseAudio();
     sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -57,6 +57,8 @@ private:
     void OpenDevice();
     void StartMusic();
     void Serve();
+    void RestWhenQuiet();
+    bool Resume();
     void CarryOut(Command& command);
     void PlayTuneFromStart(int tune, std::uint64_t serial);
     void StartEffect(const std::string& path);
@@ -83,6 +85,8 @@ private:
     // The sound thread's own.
     Music music_;
     bool musicReady_ = false;
+    bool deviceRunning_ = false; // open, and not resting while all is quiet
+    int quietChecks_ = 0;
     struct LoadedTune {
         std::vector<std::uint8_t> Bytes;
         fluid_player_t* Player = nullptr; // the one of its last play

@@ -114,10 +114,10 @@ void Music::Stop()
     requested_ = {};
 }
 
-bool Music::Silent()
+bool Music::Quiet()
 {
     const std::lock_guard guard(lock_);
-    return !inUse_;
+    return !inUse_ && (!requested_.Player || requested_ == current_);
 }
 
 bool Music::Sounding(fluid_player_t* player)

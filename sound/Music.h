@@ -41,8 +41,8 @@ public:
     void Play(fluid_player_t* player, std::uint64_t serial);
     // Sound thread. Fades out whatever sounds.
     void Stop();
-    // Sound thread: whether the audio callback has let the tunes fall silent.
-    bool Silent();
+    // Sound thread: whether no tune sounds or waits to sound.
+    bool Quiet();
 
     // Any thread: the serial of the last play whose tune came to its end by itself.
     std::uint64_t Ended() const { return ended_.load(); }

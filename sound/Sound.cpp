@@ -8,6 +8,7 @@
 #include <Module1.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <exception>
 #include <map>
@@ -103,11 +104,12 @@ MciResult CarryOut(const std::string& command)
     return MciResult::BadCommand;
 }
 
-// The soundfont takes a good tenth of a second to load: it starts with the program, so
-// that the menu's tune is ready by the time the title has gone.
+// The soundfont takes a good tenth of a second to load: the sound thread starts with the
+// program, so that the menu's tune is ready by the time the title has gone, but once the
+// event loop runs: opening its libraries beside Qt's own start would hold the title up.
 void StartWithTheProgram()
 {
-    SoundThread();
+    QTimer::singleShot(0, [] { SoundThread(); });
 }
 
 } // namespace

@@ -53,6 +53,9 @@ launch() {
     runtime=$((runtime + 1))
     export XDG_RUNTIME_DIR="$work/runtime-$runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Emptied here: the watcher's own redirection may come after the first read below,
+    # which would then find the last program's id.
+    : >"$work/events"
     "$watch" "$1" >"$work/events" 2>"$work/program.log" &
     watch_pid=$!
     program_pid=

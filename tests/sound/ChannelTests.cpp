@@ -2,11 +2,19 @@
 
 #include <Sound.h>
 
+#include <Module1.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace pechi::sound;
 using pechi::soundtest::GameSoundFile;
 using pechi::soundtest::TempDir;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -93,6 +101,33 @@ TEST_F(Channels, AMissingFileFailsTheOpenAndEveryLaterCommandOnItsAlias)
     EXPECT_EQ(PlayingAlias(), "");
     EXPECT_EQ(SendMci("close BackMidi"), MciResult::NotOpen);
     EXPECT_EQ(OpenPath("BackMidi"), std::nullopt);
+}
+
+// SDL's audio thread, which mixes a buffer every few milliseconds while the device is open.
+bool AudioThreadRuns()
+{
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(thread.path() / "comm"), name);
+        if (name.starts_with("SDLAudio"))
+            return true;
+    }
+    return false;
+}
+
+TEST(QuietDevice, RestsUntilTheNextSound)
+{
+    ASSERT_TRUE(DeviceOpen());
+    EXPECT_TRUE(AudioThreadRuns());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (AudioThreadRuns() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(AudioThreadRuns()) << "nothing sounds, yet the device mixes silence";
+
+    Module1::BasePath = GameSoundFile("").string();
+    PlayEffect("ose_b1.wav");
+    EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
+    EXPECT_TRUE(AudioThreadRuns());
 }
 
 } // namespace
