@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace pechi::sound {
@@ -24,7 +23,7 @@ constexpr int StopFrames = 128;
 
 std::int16_t Sample(float value)
 {
-    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
 }
 
 } // namespace
@@ -165,11 +164,18 @@ void Music::Synthesise(std::int16_t* frames, int count)
     for (int done = 0; done < count && phase_ != Phase::Silent;) {
         const int chunk = std::min<int>(count - done, static_cast<int>(left_.size()));
         sound_->fluid_synth_write_float(synth_, chunk, left_.data(), 0, 1, right_.data(), 0, 1);
-        for (int i = 0; i < chunk; ++i) {
-            if (phase_ == Phase::FadingOut)
+        std::int16_t* out = frames + 2 * done;
+        if (phase_ == Phase::FadingOut) {
+            for (int i = 0; i < chunk; ++i) {
                 gain_ = std::max(0.0f, gain_ - FadeStep);
-            frames[2 * (done + i)] = Sample(left_[i] * gain_);
-            frames[2 * (done + i) + 1] = Sample(right_[i] * gain_);
+                out[2 * i] = Sample(left_[i] * gain_);
+                out[2 * i + 1] = Sample(right_[i] * gain_);
+            }
+        } else {
+            for (int i = 0; i < chunk; ++i) {
+                out[2 * i] = Sample(left_[i]);
+                out[2 * i + 1] = Sample(right_[i]);
+            }
         }
         done += chunk;
         if (phase_ == Phase::FadingOut && gain_ == 0)

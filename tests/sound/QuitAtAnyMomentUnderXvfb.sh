@@ -17,6 +17,9 @@ trap cleanup EXIT
 source "$(dirname "$0")/../install/XvfbGame.sh"
 start_xvfb "$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+# A sanitizer build checks the whole heap for leaks as it exits, which takes its own time.
+bound=1
+! ldd "$game" | grep -q libasan || bound=3
 now() { date +%s.%N; }
 elapsed() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.2f", to - from }'; }
 
@@ -52,7 +55,7 @@ for start in $(seq "$starts"); do
     1) how="SIGTERM after $(random_moment) s" expected=143; sleep "${how//[^0-9.]/}"; kill -TERM "$game_pid" ;;
     2) how="SIGKILL after $(random_moment) s" expected=137; sleep "${how//[^0-9.]/}"; kill -KILL "$game_pid" ;;
     esac
-    ended_within 1 || fail "start $start ($how): still running a second later"
+    ended_within "$bound" || fail "start $start ($how): still running $bound s later"
     [ "$status" -eq "$expected" ] || fail "start $start ($how): ended with status $status: $(cat "$work/game.log")"
     ! grep -q Sanitizer "$work/game.log" || fail "start $start ($how): $(cat "$work/game.log")"
 done 2>/dev/null

@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int Rate = 44100;
-constexpr int DeviceBufferFrames = 512;
+constexpr int DeviceBufferFrames = 256;
 
 // Counted on the audio thread after each buffer is mixed.
 std::atomic<long> mixedFrames{0};
