@@ -9,12 +9,13 @@
 //   device (which may hang on a sound server that never answers: nothing else waits for
 //   it), makes the one synthesiser and loads its soundfont, and then carries out the
 //   commands in order: those that came meanwhile were kept. It owns every player and
-//   effect. It ends when Shutdown() asks, after closing the device; if it is still stuck
-//   in the device after the bound, Shutdown() leaves it behind and the process ends
-//   without it.
+//   effect, and closes the device while all is quiet. It ends when Shutdown() asks,
+//   after closing the device; if it is still stuck in the device after the bound,
+//   Shutdown() leaves it behind and the process ends without it.
 // - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
-//   and mixes the effect channel. It shares only Music's request with the sound thread,
-//   under a lock that either side holds for a few field writes (see Music.h), and blocks
+//   and mixes the effect channel. It shares only Music's state with the sound thread,
+//   under Music's lock: the callback holds it while it renders one buffer, the sound
+//   thread to change the request or to add or remove a player (see Music.h). It blocks
 //   on nothing else.
 // No exception leaves any of them: each catches at its own boundary and logs.
 #include "Engine.h"

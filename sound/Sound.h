@@ -9,6 +9,8 @@
 // (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser with the TimGM6mb
 // soundfont, and then carries out the commands in order; those that come before it is
 // ready are kept. No call waits for it, the device, the soundfont or a sound server.
+// After five quiet seconds the device closes, so that nothing runs while nothing sounds;
+// the next tune or effect opens it again.
 // With no audio device, no soundfont or broken files every call still returns at once
 // and the game plays on in silence; diagnostics go to the "pechi.sound" logging category,
 // which is off by default (QT_LOGGING_RULES="pechi.sound=true" turns it on). SDL_AUDIODRIVER
