@@ -28,6 +28,7 @@
 #include <Sound.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cstdlib>
 #include <exception>
 #include <utility>
@@ -220,7 +221,11 @@ void Engine::StartMusic()
     // The mixer's list honours SDL_SOUNDFONTS (with SDL_FORCE_SOUNDFONTS) as it always has.
     sound.Mix_SetSoundFonts(synth::SoundFont);
     const char* soundFonts = sound.Mix_GetSoundFonts();
-    if (!music_.LoadSoundFont(soundFonts ? soundFonts : ""))
+    const bool loaded = music_.LoadSoundFont(soundFonts ? soundFonts : "");
+    // Loading leaves megabytes of freed buffers in this thread's own heap, which the C
+    // library would otherwise keep for the whole run.
+    malloc_trim(0);
+    if (!loaded)
         return;
     sound.Mix_HookMusic(&Music::Render, &music_);
     musicReady_ = true;
