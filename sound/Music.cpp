@@ -33,8 +33,10 @@ bool Music::Make(const SoundLibrary& sound)
     sound_ = &sound;
     // Kept for the whole run: the synthesiser reads its settings as long as it lives.
     fluid_settings_t* settings = sound.new_fluid_settings();
-    if (!settings)
+    if (!settings) {
+        qCWarning(lcSound) << "cannot play tunes: the synthesiser has no settings";
         return false;
+    }
     sound.fluid_settings_setnum(settings, "synth.sample-rate", synth::SampleRate);
     sound.fluid_settings_setnum(settings, "synth.gain", synth::Gain);
     sound.fluid_settings_setint(settings, "synth.polyphony", synth::Polyphony);
