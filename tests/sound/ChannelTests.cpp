@@ -103,31 +103,35 @@ TEST_F(Channels, AMissingFileFailsTheOpenAndEveryLaterCommandOnItsAlias)
     EXPECT_EQ(OpenPath("BackMidi"), std::nullopt);
 }
 
-// SDL's audio thread, which mixes a buffer every few milliseconds while the device is open.
-bool AudioThreadRuns()
+// Whether SDL's audio thread, which mixes a buffer every few milliseconds while the
+// device is open, runs (or has come or gone) within the given time. It names itself only
+// once it has started.
+bool AudioThreadRuns(bool expected, std::chrono::seconds within)
 {
-    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(thread.path() / "comm"), name);
-        if (name.starts_with("SDLAudio"))
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        bool runs = false;
+        for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string name;
+            std::getline(std::ifstream(thread.path() / "comm"), name);
+            runs = runs || name.starts_with("SDLAudio");
+        }
+        if (runs == expected || std::chrono::steady_clock::now() > deadline)
+            return runs;
+        std::this_thread::sleep_for(50ms);
     }
-    return false;
 }
 
 TEST(QuietDevice, RestsUntilTheNextSound)
 {
     ASSERT_TRUE(DeviceOpen());
-    EXPECT_TRUE(AudioThreadRuns());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (AudioThreadRuns() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(AudioThreadRuns()) << "nothing sounds, yet the device mixes silence";
+    EXPECT_TRUE(AudioThreadRuns(true, 5s));
+    EXPECT_FALSE(AudioThreadRuns(false, 20s)) << "nothing sounds, yet the device mixes silence";
 
     Module1::BasePath = GameSoundFile("").string();
     PlayEffect("ose_b1.wav");
     EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
-    EXPECT_TRUE(AudioThreadRuns());
+    EXPECT_TRUE(AudioThreadRuns(true, 5s));
 }
 
 } // namespace
