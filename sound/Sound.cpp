@@ -1,17 +1,17 @@
 #include "Sound.h"
 
+#include "Engine.h"
 #include "MciCommand.h"
-#include "Mixer.h"
 #include "SoundFiles.h"
 #include "SoundLog.h"
 
 #include <Module1.h>
 
-#include <SDL_mixer.h>
+#include <QCoreApplication>
+#include <QTimer>
 
-#include <cstdint>
+#include <exception>
 #include <map>
-#include <vector>
 
 namespace pechi::sound {
 namespace {
@@ -19,24 +19,35 @@ namespace {
 struct Tune {
     std::string Alias;
     std::string Path;
-    std::vector<std::uint8_t> Bytes;
-    Mix_Music* Music;
-    bool Played = false;
+    int Id;
 };
 
 // The open tunes by alias key, and which of them was played last.
 struct Channels {
     std::map<std::string, Tune> Open;
     std::string Playing;
-    std::string Effect;
     MciResult LastResult = MciResult::Ok;
+    int LastId = 0;
 };
 
-// Never destroyed, like the mixer, so that no destructor runs at exit.
+// Never destroyed, like the engine, so that no destructor runs at exit.
 Channels& State()
 {
     static Channels* channels = new Channels;
     return *channels;
+}
+
+Engine& SoundThread()
+{
+    Engine& engine = Engine::Instance();
+    engine.Start();
+    return engine;
+}
+
+bool Silenced()
+{
+    const Engine::State now = SoundThread().Now();
+    return now == Engine::State::Silent || now == Engine::State::Closed;
 }
 
 MciResult OpenTune(const MciCommand& command)
@@ -44,11 +55,12 @@ MciResult OpenTune(const MciCommand& command)
     const std::string key = AliasKey(command.Alias);
     if (State().Open.contains(key))
         return MciResult::AliasTaken;
-    auto bytes = Mixer::Instance().Ready() ? ReadTune(command.Path) : std::nullopt;
-    Mix_Music* music = bytes ? Mixer::Instance().LoadMusic(*bytes) : nullptr;
-    if (!music)
+    auto bytes = Silenced() ? std::nullopt : ReadTune(command.Path);
+    if (!bytes)
         return MciResult::FileError;
-    State().Open.emplace(key, Tune{command.Alias, command.Path, std::move(*bytes), music});
+    const int id = ++State().LastId;
+    SoundThread().LoadTune(id, std::move(*bytes));
+    State().Open.emplace(key, Tune{command.Alias, command.Path, id});
     return MciResult::Ok;
 }
 
@@ -57,15 +69,7 @@ MciResult PlayTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Tune& playing = tune->second;
-    if (playing.Played) {
-        if (Mix_Music* fresh = Mixer::Instance().LoadMusic(playing.Bytes)) {
-            Mixer::Instance().FreeMusic(playing.Music);
-            playing.Music = fresh;
-        }
-    }
-    Mixer::Instance().PlayMusic(playing.Music);
-    playing.Played = true;
+    SoundThread().PlayTune(tune->second.Id);
     State().Playing = key;
     return MciResult::Ok;
 }
@@ -75,11 +79,9 @@ MciResult CloseTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    if (State().Playing == key) {
-        Mixer::Instance().StopMusic();
+    SoundThread().CloseTune(tune->second.Id);
+    if (State().Playing == key)
         State().Playing.clear();
-    }
-    Mixer::Instance().FreeMusic(tune->second.Music);
     State().Open.erase(tune);
     return MciResult::Ok;
 }
@@ -102,34 +104,50 @@ MciResult CarryOut(const std::string& command)
     return MciResult::BadCommand;
 }
 
+// The soundfont takes a good tenth of a second to load: the sound thread starts with the
+// program, so that the menu's tune is ready by the time the title has gone, but once the
+// event loop runs: opening its libraries beside Qt's own start would hold the title up.
+void StartWithTheProgram()
+{
+    QTimer::singleShot(0, [] { SoundThread(); });
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartWithTheProgram)
 
 MciResult SendMci(const std::string& command)
 {
-    State().LastResult = CarryOut(command);
+    try {
+        State().LastResult = CarryOut(command);
+    } catch (const std::exception& error) {
+        qCWarning(lcSound) << "command failed:" << command.c_str() << ":" << error.what();
+        State().LastResult = MciResult::FileError;
+    }
     return State().LastResult;
 }
 
 void PlayEffect(const std::string& fileName)
 {
-    const std::string path = Module1::BasePath + fileName;
-    Mixer::Instance().PlayEffect(path);
-    State().Effect = path;
+    try {
+        SoundThread().PlayEffect(Module1::BasePath + fileName);
+    } catch (const std::exception& error) {
+        qCWarning(lcSound) << "effect failed:" << fileName.c_str() << ":" << error.what();
+    }
 }
 
 void Shutdown()
 {
-    Mixer& mixer = Mixer::Instance();
-    mixer.StopMusic();
-    for (auto& [key, tune] : State().Open)
-        mixer.FreeMusic(tune.Music);
-    State() = Channels{};
-    mixer.Close();
+    Engine::Instance().Shutdown();
+    State().Open.clear();
+    State().Playing.clear();
 }
 
 bool DeviceOpen()
 {
-    return Mixer::Instance().Ready();
+    Engine& engine = SoundThread();
+    engine.Settle();
+    return engine.Now() == Engine::State::Open;
 }
 
 std::optional<std::string> OpenPath(const std::string& alias)
@@ -142,9 +160,10 @@ std::optional<std::string> OpenPath(const std::string& alias)
 
 std::string PlayingAlias()
 {
-    if (State().Playing.empty() || !Mixer::Instance().MusicPlaying())
+    const auto tune = State().Open.find(State().Playing);
+    if (tune == State().Open.end() || !Engine::Instance().TuneSounding(tune->second.Id))
         return {};
-    return State().Open.at(State().Playing).Alias;
+    return tune->second.Alias;
 }
 
 MciResult LastMciResult()
@@ -154,7 +173,7 @@ MciResult LastMciResult()
 
 std::string PlayingEffect()
 {
-    return Mixer::Instance().EffectPlaying() ? State().Effect : std::string{};
+    return Engine::Instance().EffectSounding();
 }
 
 } // namespace pechi::sound

@@ -5,17 +5,22 @@
 
 // Music and effects for the whole game, on one SDL2_mixer device.
 //
-// The device opens lazily on the first call: 44.1 kHz stereo, 512-frame buffers, tunes
-// through FluidSynth with the TimGM6mb soundfont. With no audio device, no soundfont or
-// broken files every call still returns at once and the game plays on in silence;
-// diagnostics go to the "pechi.sound" logging category, which is off by default
-// (QT_LOGGING_RULES="pechi.sound=true" turns it on). SDL_AUDIODRIVER chooses the
-// device as usual: "dummy" plays nothing, "disk" writes the output to SDL_DISKAUDIOFILE.
+// A sound thread starts with the program (or at the first call): it opens the device
+// (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser with the TimGM6mb
+// soundfont, and then carries out the commands in order; those that come before it is
+// ready are kept. No call waits for it, the device, the soundfont or a sound server.
+// After five quiet seconds the device closes, so that nothing runs while nothing sounds;
+// the next tune or effect opens it again.
+// With no audio device, no soundfont or broken files every call still returns at once
+// and the game plays on in silence; diagnostics go to the "pechi.sound" logging category,
+// which is off by default (QT_LOGGING_RULES="pechi.sound=true" turns it on). SDL_AUDIODRIVER
+// chooses the device as usual: "dummy" plays nothing, "disk" writes the output to
+// SDL_DISKAUDIOFILE; SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 names other soundfonts.
 //
 // At exit: the layer lives in objects that are never destroyed, so no static destructor
-// can touch it. Shutdown() closes the device; the program should call it once its event
-// loop has ended. It is also registered with std::atexit when the device opens, so the
-// device is closed cleanly even when the program ends without calling it.
+// can touch it. Shutdown() fades out the music, closes the device and ends the sound
+// thread; the program should call it once its event loop has ended. It is also registered
+// with std::atexit when the sound thread starts.
 //
 // All calls belong to the user-interface thread.
 namespace pechi::sound {
@@ -26,27 +31,28 @@ enum class MciResult { Ok, AliasTaken, NotOpen, FileError, BadCommand };
 //   open "<path>" alias <name>   opens a tune; AliasTaken if <name> is open already, which
 //                                then keeps its own tune
 //   play <name> from 0           plays it once from its beginning, stopping any other tune
-//   close <name>                 stops it and frees the alias
+//   close <name>                 stops it (a short fade) and frees the alias
 // Keywords and aliases ignore ASCII case. The quoted path is taken whole: everything
 // between the first and the last double quote, whatever it holds. A tune must be a whole
-// Standard MIDI File of at most 4 MiB; anything else, and any open without an audio
-// device, is a FileError and leaves the alias free. Commands on aliases that are not open
-// are NotOpen, anything else BadCommand; neither changes what plays.
-// Opening costs the synthesiser's start (about 0.1-0.3 s with its soundfont), and so does
-// each play of a tune that has been played before, since it starts afresh.
+// Standard MIDI File of at most 4 MiB, read and checked before the call returns; anything
+// else is a FileError and leaves the alias free, and so is any open once the layer knows
+// there is no audio device. An open before the sound thread knows is Ok: the tune sounds
+// once the device and the synthesiser are there, or never if they do not come. Commands on
+// aliases that are not open are NotOpen, anything else BadCommand; neither changes what plays.
 MciResult SendMci(const std::string& command);
 
 // Plays Module1::BasePath + fileName on the one effect channel without waiting; a new
 // effect stops the one still sounding, and effects mix over the music. Effects are WAV
-// files, read once and kept; a missing or broken one plays nothing and stops the last.
+// files, read once and kept; a missing or broken one plays nothing and stops the last,
+// and is not read again.
 void PlayEffect(const std::string& fileName);
 
 // Stops all sound, frees every tune and effect and closes the device. Later calls do
 // nothing: the layer stays silent for the rest of the run.
 void Shutdown();
 
-// What the layer holds now, for tests and diagnostics. DeviceOpen() opens the device if
-// no call has yet.
+// What the layer holds now, for tests and diagnostics. DeviceOpen() and PlayingEffect()
+// first wait until the sound thread has carried out every command given so far.
 bool DeviceOpen();
 std::optional<std::string> OpenPath(const std::string& alias); // the file open under alias
 std::string PlayingAlias(); // the tune sounding now, as it was opened; "" when none

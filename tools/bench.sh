@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Prints the game's figures beside those of a minimal Qt 6 Widgets window (the floor),
 # each the median of several runs on this machine, for the README's Performance section:
-# start-up to the title window mapped, peak memory over a whole round with music, CPU
-# share during a round and at rest on the menu, a かんたん round's length, and the sound
-# layer's own benchmark (effect latency). Release build in build/bench; a whole run takes
-# about BENCH_RUNS × 3½ minutes.
+# start-up to the title window mapped, the empty screen between one window and the next
+# (title to menu, menu to play screen and back), a click on a level to the play screen,
+# peak memory over a whole round with music, CPU share during a round and at rest on the
+# menu, a かんたん round's length, and the sound layer's own benchmark (time on the calling
+# thread in each command, effect latency). Release build in build/bench; a whole run
+# takes about BENCH_RUNS × 3½ minutes.
 #   tools/bench.sh            BENCH_RUNS=3 rounds, BENCH_STARTS=9 timed starts of each
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${BENCH_RUNS:-3}
 starts=${BENCH_STARTS:-9}
-rest_after=${BENCH_REST_AFTER:-65} # seconds from the menu's appearance: its tune (30–60 s) has ended
+rest_after=${BENCH_REST_AFTER:-95} # seconds from the menu's appearance: its 84 s tune has ended and the device rested
 rest_for=30
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -51,6 +53,9 @@ launch() {
     runtime=$((runtime + 1))
     export XDG_RUNTIME_DIR="$work/runtime-$runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # Emptied here: the watcher's own redirection may come after the first read below,
+    # which would then find the last program's id.
+    : >"$work/events"
     "$watch" "$1" >"$work/events" 2>"$work/program.log" &
     watch_pid=$!
     program_pid=
@@ -66,17 +71,28 @@ stop() {
     program_pid=
 }
 
-# Prints the time of the first map of a window titled $1 after the moment $2, waiting up
-# to $3 seconds for it.
-map_time() {
+# Prints the time of the first $4 (map or unmap) of a window titled $1 after the moment
+# $2, waiting up to $3 seconds for it.
+event_time() {
     local deadline=$((SECONDS + $3)) at
     while ((SECONDS < deadline)); do
-        at=$(awk -v title="$1" -v after="$2" '$1 == "map" && $3 == title && $2 > after { print $2; exit }' "$work/events")
+        at=$(awk -v kind="$4" -v title="$1" -v after="$2" '$1 == kind && $3 == title && $2 > after { print $2; exit }' "$work/events")
         [ -n "$at" ] && { echo "$at"; return 0; }
         sleep 0.02
     done
-    echo "no window $1 within $3 s" >&2
+    echo "no $4 of $1 within $3 s" >&2
     return 1
+}
+map_time() { event_time "$1" "$2" "$3" map; }
+unmap_time() { event_time "$1" "$2" "$3" unmap; }
+
+# The empty screen while the window titled $1 gives way to the one titled $2, both after
+# the moment $3, in ms.
+gap_ms() {
+    local gone shown
+    gone=$(unmap_time "$1" "$3" 20)
+    shown=$(map_time "$2" "$gone" 20)
+    calc %.0f "($shown - $gone) * 1000"
 }
 
 startup_ms() {
@@ -84,15 +100,19 @@ startup_ms() {
     local exec_at map_at
     exec_at=$(awk '$1 == "exec" { print $2 }' "$work/events")
     map_at=$(map_time Form1 0 20)
+    [ "$1" = "$game" ] && gap_ms Form1 ぺちころ 0 >>"$work/$2"
     stop
     calc %.0f "($map_at - $exec_at) * 1000"
 }
 
 echo "Timing $starts starts of the game and of the floor..."
-for _ in $(seq "$starts"); do
-    startup_ms "$game" >>"$work/start.game"
+startup_ms "$game" gap.first >>"$work/start.game"
+startup_ms "$floor" >>"$work/start.floor"
+echo "  game $(tail -n1 "$work/start.game") ms (title to menu $(cat "$work/gap.first") ms), floor $(tail -n1 "$work/start.floor") ms"
+for _ in $(seq 2 "$starts"); do
+    startup_ms "$game" gap.later >>"$work/start.game"
     startup_ms "$floor" >>"$work/start.floor"
-    echo "  game $(tail -n1 "$work/start.game") ms, floor $(tail -n1 "$work/start.floor") ms"
+    echo "  game $(tail -n1 "$work/start.game") ms (title to menu $(tail -n1 "$work/gap.later") ms), floor $(tail -n1 "$work/start.floor") ms"
 done
 
 echo "Playing $runs かんたん rounds (each after ${rest_after}+${rest_for} s on the menu)..."
@@ -106,7 +126,11 @@ for run in $(seq "$runs"); do
 
     menu=$(wait_window ぺちころ 5)
     eval "$(xdotool getwindowgeometry --shell "$menu")"
-    xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24)) click 1 # かんたん
+    xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24))
+    clicked=$(now)
+    xdotool click 1 # かんたん
+    calc %.0f "($(map_time ぺちころ "$clicked" 10) - $clicked) * 1000" >>"$work/click.play"
+    gap_ms ぺちころ ぺちころ "$clicked" >>"$work/gap.menu.play"
     wait_count ぺちころ 2 10 # the play screen and its intro message
     answer_message 10
     wait_count ぺちころ 1 10
@@ -117,9 +141,18 @@ for run in $(seq "$runs"); do
     calc %.3f "($(cpu_ticks) - $ticks) / $hz / ($(now) - $started) * 100" >>"$work/round.cpu"
     calc %.3f "$over - $started" >>"$work/round.length"
     peak_kb >>"$work/peak.game"
+    answer_message 10
+    play=$(wait_window ぺちころ 5)
+    eval "$(xdotool getwindowgeometry --shell "$play")"
+    xdotool mousemove $((X + 488 + 68)) $((Y + 440 + 24))
+    clicked=$(now)
+    xdotool click 1 # めにゅーにもどる
+    gap_ms ぺちころ ぺちころ "$clicked" >>"$work/gap.play.menu"
     stop
     echo "  run $run: round $(tail -n1 "$work/round.length") s, $(tail -n1 "$work/round.cpu") % CPU," \
-        "rest $(tail -n1 "$work/rest.game") %, peak $(tail -n1 "$work/peak.game") kB"
+        "rest $(tail -n1 "$work/rest.game") %, peak $(tail -n1 "$work/peak.game") kB," \
+        "click to play screen $(tail -n1 "$work/click.play") ms, empty screen menu to play" \
+        "$(tail -n1 "$work/gap.menu.play") ms, play to menu $(tail -n1 "$work/gap.play.menu") ms"
 done
 
 echo "The floor at rest..."
@@ -140,11 +173,20 @@ echo "ぺちころ $(git describe --always --dirty 2>/dev/null), $(nproc) cores,
 printf '%-44s %12s %12s   %s\n' figure game floor aim
 printf '%-44s %12s %12s   %s\n' "start-up, exec to title mapped (ms)" "$(median <"$work/start.game")" \
     "$(median <"$work/start.floor")" "within 1.5× the floor"
+printf '%-44s %12s %12s   %s\n' "empty screen, title to menu, first start (ms)" "$(cat "$work/gap.first")" - \
+    "at most 50 ms"
+printf '%-44s %12s %12s   %s\n' "empty screen, title to menu, later (ms)" "$(median <"$work/gap.later")" - \
+    "at most 50 ms"
+printf '%-44s %12s %12s   %s\n' "empty screen, menu to play screen (ms)" "$(median <"$work/gap.menu.play")" - \
+    "at most 50 ms"
+printf '%-44s %12s %12s   %s\n' "empty screen, play screen to menu (ms)" "$(median <"$work/gap.play.menu")" - \
+    "at most 50 ms"
+printf '%-44s %12s %12s   %s\n' "click on かんたん to play screen shown (ms)" "$(median <"$work/click.play")" - -
 printf '%-44s %12s %12s   %s\n' "peak memory VmHWM, whole round, music (MB)" "$(mb "$work/peak.game")" \
-    "$(mb "$work/peak.floor")" "under 60 MB"
-printf '%-44s %12s %12s   %s\n' "CPU of one core, round with its tune (%)" "$(median <"$work/round.cpu")" - "under 5 %"
+    "$(mb "$work/peak.floor")" "at most 45 MiB"
+printf '%-44s %12s %12s   %s\n' "CPU of one core, round with its tune (%)" "$(median <"$work/round.cpu")" - "at most 3 %"
 printf '%-44s %12s %12s   %s\n' "CPU of one core, menu at rest (%)" "$(median <"$work/rest.game")" \
-    "$(median <"$work/rest.floor")" "under 0.5 %"
+    "$(median <"$work/rest.floor")" "at most 0.05 %"
 printf '%-44s %12s %12s   %s\n' "かんたん round, はじめる to game over (s)" "$(median <"$work/round.length")" 101 \
     "within 0.2 s"
 echo

@@ -68,6 +68,52 @@ bool Silent(const Frames& frames)
     return std::all_of(frames.begin(), frames.end(), [](std::int16_t s) { return s == 0; });
 }
 
+// The largest step from one sample to the next on either side.
+int LargestStep(const Frames& frames)
+{
+    int largest = 0;
+    for (std::size_t i = 2; i < frames.size(); ++i)
+        largest = std::max(largest, std::abs(frames[i] - frames[i - 2]));
+    return largest;
+}
+
+Frames Slice(const Frames& frames, std::size_t from, std::size_t count)
+{
+    return {frames.begin() + 2 * from, frames.begin() + 2 * (from + count)};
+}
+
+// The level of each 50 ms of the frames, in dB.
+std::vector<double> Envelope(const Frames& frames)
+{
+    constexpr std::size_t window = Seconds(0.05);
+    std::vector<double> levels;
+    for (std::size_t at = 0; 2 * (at + window) <= frames.size(); at += window)
+        levels.push_back(LevelDb(Slice(frames, at, window)));
+    return levels;
+}
+
+// The first frame of the first silence of at least a millisecond.
+std::size_t SilenceIn(const Frames& frames)
+{
+    const std::size_t least = Seconds(0.001);
+    std::size_t run = 0;
+    for (std::size_t at = 0; 2 * at < frames.size(); ++at) {
+        run = frames[2 * at] == 0 && frames[2 * at + 1] == 0 ? run + 1 : 0;
+        if (run == least)
+            return at + 1 - least;
+    }
+    return frames.size() / 2;
+}
+
+// The first frame that is not silence.
+std::size_t FirstSound(const Frames& frames, std::size_t from = 0)
+{
+    std::size_t at = from;
+    while (2 * at < frames.size() && frames[2 * at] == 0 && frames[2 * at + 1] == 0)
+        ++at;
+    return at;
+}
+
 std::string Open(const std::filesystem::path& path, const std::string& alias)
 {
     return "open \"" + path.string() + "\" alias " + alias;
@@ -132,6 +178,52 @@ TEST_F(Capture, PlayFromZeroStartsAgainFromTheBeginning)
     SendMci("play Test from 0");
     mark = out_.Written();
     EXPECT_GT(LevelDb(out_.Read(mark, Seconds(0.3))), knock - 10) << "playing after the end starts over";
+}
+
+// A low organ chord with reverb and chorus: cut off mid-wave it would jump by far more
+// than the wave ever moves between two samples, and notes or a reverb tail left over from
+// its first start would sound at its second. The synthesiser's chorus sways on across a
+// reset, so the second start is the first one in its loudness, not sample for sample.
+TEST_F(Capture, ATuneFadesOutWhenStoppedAndStartsAgainAsBefore)
+{
+    WriteBytes(files_ / "organ.mid", Tune("tempo 120\n"
+                                          "voice organ channel 1 program 20 volume 100 reverb 60 chorus 10\n"
+                                          "section A\n"
+                                          "organ | [c2 g2]/1~ | [c2 g2]/1~ | [c2 g2]/1~ | [c2 g2]/1~ |\n"
+                                          "play A\n"));
+    ASSERT_EQ(SendMci(Open(files_ / "organ.mid", "Test")), MciResult::Ok);
+    std::size_t mark = out_.Written();
+    SendMci("play Test from 0");
+    const Frames firstPlay = out_.Read(mark, Seconds(1.5));
+    const std::size_t start = FirstSound(firstPlay);
+    ASSERT_LE(start, Seconds(0.4)) << "the tune was not heard";
+    const Frames opening = Slice(firstPlay, start, Seconds(1.0));
+    const Frames steady = Slice(opening, Seconds(0.5), Seconds(0.5));
+    ASSERT_GT(LevelDb(steady), Audible);
+    // What the wave itself moves at most between two samples, with room for a chord that
+    // swells a little higher later on.
+    const int wave = LargestStep(Slice(firstPlay, start, firstPlay.size() / 2 - start)) * 3 / 2;
+
+    // Played again while it sounds: it fades out to silence and starts over from its
+    // beginning.
+    mark = out_.Written();
+    SendMci("play Test from 0");
+    const Frames again = out_.Read(mark, Seconds(1.6));
+    const std::size_t restart = FirstSound(again, SilenceIn(again));
+    ASSERT_LT(restart, Seconds(0.5)) << "no silence and new start after the fade";
+    EXPECT_LE(LargestStep(Slice(again, 0, restart + Seconds(0.01))), wave) << "the tune was cut off, not faded";
+    const std::vector<double> first = Envelope(opening), second = Envelope(Slice(again, restart, Seconds(1.0)));
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "at " << i * 50 << " ms");
+        EXPECT_NEAR(second[i], first[i], 2);
+    }
+
+    // Closed: it fades out to silence.
+    mark = out_.Written();
+    SendMci("close Test");
+    const Frames closing = out_.Read(mark, Seconds(0.3));
+    EXPECT_LE(LargestStep(closing), wave) << "the tune was cut off, not faded";
+    EXPECT_TRUE(Silent(Slice(closing, Seconds(0.15), Seconds(0.15))));
 }
 
 TEST_F(Capture, AnEffectIsHeardOverTheMusicAndTheMusicGoesOn)

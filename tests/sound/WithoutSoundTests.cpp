@@ -30,7 +30,7 @@ TEST(NoAudioDevice, EveryCallReturnsAndNothingSounds)
 
 TEST(NoSoundFont, TunesAreSilentAndEffectsStillPlay)
 {
-    // The mixer reads these each time it loads a tune; every test has a process of its own.
+    // Read when the sound thread loads the soundfont; every test has a process of its own.
     setenv("SDL_FORCE_SOUNDFONTS", "1", 1);
     setenv("SDL_SOUNDFONTS", "/nonexistent/none.sf2", 1);
     ASSERT_TRUE(DeviceOpen());

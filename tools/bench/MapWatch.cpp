@@ -1,8 +1,9 @@
 // Starts a program and prints, as they happen, when it was started and when each of its
-// top-level windows was mapped, with the window's title:
+// top-level windows was mapped or unmapped, with the window's title (as it was when mapped):
 //   exec <seconds>
 //   pid <process id>
 //   map <seconds> <title>
+//   unmap <seconds> <title>
 // Seconds are wall-clock (as `date +%s.%N`), so a script can set its own moments beside
 // them. Ends when the program ends. Needs DISPLAY; no window manager is expected.
 //   map_watch <program> [arguments...]
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 
 namespace {
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
     std::printf("pid %d\n", child);
     std::fflush(stdout);
 
+    std::map<Window, std::string> titles;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
@@ -77,7 +80,11 @@ int main(int argc, char** argv)
             XNextEvent(display, &event);
             if (event.type == MapNotify) {
                 const double at = Now();
-                std::printf("map %.6f %s\n", at, Title(display, event.xmap.window).c_str());
+                const std::string& title = titles[event.xmap.window] = Title(display, event.xmap.window);
+                std::printf("map %.6f %s\n", at, title.c_str());
+                std::fflush(stdout);
+            } else if (event.type == UnmapNotify && titles.contains(event.xunmap.window)) {
+                std::printf("unmap %.6f %s\n", Now(), titles[event.xunmap.window].c_str());
                 std::fflush(stdout);
             }
         }

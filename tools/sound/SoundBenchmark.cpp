@@ -1,6 +1,7 @@
-// Prints how quickly an effect is heard and how much of one core the mixer needs while
-// the play tune plays, measured on SDL's disk driver writing to /dev/null (it keeps
-// real time as a sound card would).
+// Prints how long each command holds the calling (user-interface) thread over a game's
+// worth of commands, how quickly an effect is heard and how much of one core the mixer
+// needs while the play tune plays, measured on SDL's disk driver writing to /dev/null (it
+// keeps real time as a sound card would).
 //   pechi_sound_benchmark [folder with the game's sound files]
 
 #include <Module1.h>
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int Rate = 44100;
-constexpr int DeviceBufferFrames = 512;
+constexpr int DeviceBufferFrames = 256;
 
 // Counted on the audio thread after each buffer is mixed.
 std::atomic<long> mixedFrames{0};
@@ -64,6 +67,53 @@ double Ms(long frames)
 double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Three rounds of what the screens send: the menu tune, a level chosen, the play tune
+// with thirty hits, the clear effect; each call timed on this thread.
+void CommandTimes(const std::string& folder)
+{
+    std::map<std::string, std::vector<double>> times;
+    auto timed = [&times](const std::string& kind, const std::function<void()>& call) {
+        const auto start = Clock::now();
+        call();
+        times[kind].push_back(MsSince(start));
+    };
+    auto send = [&timed](const std::string& kind, const std::string& command) {
+        timed(kind, [&command] { pechi::sound::SendMci(command); });
+    };
+    auto effect = [&timed](const char* file) { timed("effect", [file] { pechi::sound::PlayEffect(file); }); };
+    std::mt19937 random(2);
+    for (int round = 0; round < 3; ++round) {
+        send("open", "open \"" + folder + "tam-n08.mid\" alias MainMidi");
+        send("play", "play MainMidi from 0");
+        std::this_thread::sleep_for(1s);
+        send("close", "close MainMidi");
+        effect("ose_a1.wav");
+        send("open", "open \"" + folder + "tamau01.mid\" alias BackMidi");
+        std::this_thread::sleep_for(500ms);
+        send("play", "play BackMidi from 0");
+        for (int hit = 0; hit < 30; ++hit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(80 + random() % 200));
+            effect("bse_b4.wav");
+        }
+        send("close", "close BackMidi");
+        effect("ose_b1.wav");
+        std::this_thread::sleep_for(500ms);
+    }
+    std::vector<double> all;
+    std::printf("time on the calling thread in each command over 3 rounds (ms):\n");
+    auto report = [](const char* kind, std::vector<double> spent) {
+        std::sort(spent.begin(), spent.end());
+        const double p99 = spent[std::min(spent.size() - 1, spent.size() * 99 / 100)];
+        std::printf("  %-8s %3zu calls: max %.3f, p99 %.3f, median %.3f\n", kind, spent.size(), spent.back(), p99,
+                    spent[spent.size() / 2]);
+    };
+    for (const auto& [kind, spent] : times) {
+        report(kind.c_str(), spent);
+        all.insert(all.end(), spent.begin(), spent.end());
+    }
+    report("all", all);
 }
 
 void EffectLatency()
@@ -147,6 +197,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no audio device\n");
         return 1;
     }
+    CommandTimes(folder);
     Mix_SetPostMix(AfterMix, nullptr);
     EffectLatency();
     MixerLoad(folder);

@@ -1,0 +1,376 @@
+// Threads of the sound layer
+//
+// - The user-interface thread calls the layer (Sound.cpp). It parses commands, keeps the
+//   alias table and hands commands to the sound thread through a short queue; the only
+//   lock it takes is the queue's, which nobody holds for longer than a push or a pop. It
+//   waits for the sound thread only in Settle() (tests and diagnostics) and in
+//   Shutdown(), there for at most ShutdownBound.
+// - The sound thread starts with the program. It opens the libraries, then the audio
+//   device (which may hang on a sound server that never answers: nothing else waits for
+//   it), makes the one synthesiser and loads its soundfont, and then carries out the
+//   commands in order: those that came meanwhile were kept. It owns every player and
+//   effect, and closes the device while all is quiet. It ends when Shutdown() asks,
+//   after closing the device; if it is still stuck in the device after the bound,
+//   Shutdown() leaves it behind and the process ends without it.
+// - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
+//   and mixes the effect channel. It shares only Music's state with the sound thread,
+//   under Music's lock: the callback holds it while it renders one buffer, the sound
+//   thread to change the request or to add or remove a player (see Music.h). It blocks
+//   on nothing else.
+// No exception leaves any of them: each catches at its own boundary and logs.
+#include "Engine.h"
+
+#include "SoundFiles.h"
+#include "SoundLibrary.h"
+#include "SoundLog.h"
+#include "SynthSettings.h"
+
+#include <Sound.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+namespace pechi::sound {
+namespace {
+
+constexpr int EffectChannel = 0;
+// 5.8 ms a buffer: an effect reaches the device within two of them.
+constexpr int BufferFrames = 256;
+constexpr auto ShutdownBound = std::chrono::milliseconds(500);
+constexpr auto SettleBound = std::chrono::seconds(10);
+// How long the sound thread lets a tune fade before the device closes at the end.
+constexpr auto FadeBound = std::chrono::milliseconds(100);
+// When nothing has sounded for a while the device closes, and with it the audio thread
+// that would otherwise wake every buffer to mix silence; the next sound opens it again.
+constexpr auto QuietCheck = std::chrono::seconds(1);
+constexpr auto RestAfter = std::chrono::seconds(5);
+
+// The synthesiser reports through these; a broken soundfont or tune could say a lot, so
+// only the first few reach the sound log.
+constexpr int SynthMessagesShown = 20;
+
+void SynthMessage(int level, const char* message, void*)
+{
+    static std::atomic<int> shown{0};
+    const int count = ++shown;
+    if (count <= SynthMessagesShown)
+        qCWarning(lcSound) << "synthesiser:" << (level <= FLUID_ERR ? "error:" : "warning:") << message;
+    else if (count == SynthMessagesShown + 1)
+        qCWarning(lcSound) << "synthesiser: further messages left out";
+}
+
+} // namespace
+
+Engine& Engine::Instance()
+{
+    static Engine* engine = new Engine;
+    return *engine;
+}
+
+void Engine::Start()
+{
+    if (started_ || state_.load() == State::Closed)
+        return;
+    started_ = true;
+    std::atexit(&pechi::sound::Shutdown);
+    thread_ = std::thread(&Engine::Run, this);
+}
+
+void Engine::Push(Command command)
+{
+    {
+        const std::lock_guard guard(lock_);
+        // A new effect cuts the last one anyway: effects that pile up while the device
+        // is not there yet are one.
+        if (command.What == Command::Kind::Effect && !commands_.empty() &&
+            commands_.back().What == Command::Kind::Effect)
+            commands_.pop_back();
+        commands_.push_back(std::move(command));
+        idle_ = false;
+    }
+    changed_.notify_all();
+}
+
+void Engine::LoadTune(int tune, std::vector<std::uint8_t> bytes)
+{
+    Push({Command::Kind::Load, tune, 0, std::move(bytes), {}});
+}
+
+void Engine::PlayTune(int tune)
+{
+    soundingTune_ = tune;
+    Push({Command::Kind::Play, tune, ++playSerial_, {}, {}});
+}
+
+void Engine::CloseTune(int tune)
+{
+    if (soundingTune_ == tune)
+        soundingTune_ = 0;
+    Push({Command::Kind::Close, tune, 0, {}, {}});
+}
+
+void Engine::PlayEffect(std::string path)
+{
+    Push({Command::Kind::Effect, 0, 0, {}, std::move(path)});
+}
+
+bool Engine::TuneSounding(int tune) const
+{
+    return tune == soundingTune_ && state_.load() != State::Silent && state_.load() != State::Closed &&
+           music_.Ended() != playSerial_;
+}
+
+std::string Engine::EffectSounding()
+{
+    Settle();
+    const SoundLibrary* sound = sound_.load();
+    if (state_.load() != State::Open || !sound || !sound->Mix_Playing(EffectChannel))
+        return {};
+    const std::lock_guard guard(lock_);
+    return effect_;
+}
+
+void Engine::Settle()
+{
+    if (!started_)
+        return;
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, SettleBound, [this] { return idle_ || finished_; });
+}
+
+void Engine::Shutdown()
+{
+    if (state_.exchange(State::Closed) == State::Closed || !thread_.joinable())
+        return;
+    std::unique_lock guard(lock_);
+    stopping_ = true;
+    changed_.notify_all();
+    const bool finished = changed_.wait_for(guard, ShutdownBound, [this] { return finished_; });
+    guard.unlock();
+    if (finished) {
+        thread_.join();
+    } else {
+        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
+        thread_.detach();
+    }
+}
+
+void Engine::Run() noexcept
+{
+    try {
+        OpenDevice();
+        if (state_.load() == State::Open)
+            StartMusic();
+        Serve();
+        CloseDevice();
+    } catch (const std::exception& error) {
+        qCWarning(lcSound) << "the sound stops:" << error.what();
+    } catch (...) {
+        qCWarning(lcSound) << "the sound stops";
+    }
+    {
+        const std::lock_guard guard(lock_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void Engine::OpenDevice()
+{
+    const SoundLibrary* sound = SoundLibrary::Load();
+    State opened = State::Silent;
+    if (sound) {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN})
+            sound->fluid_set_log_function(level, &SynthMessage, nullptr);
+        for (int level : {FLUID_INFO, FLUID_DBG})
+            sound->fluid_set_log_function(level, nullptr, nullptr);
+        // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never
+        // reads, which would leave it deaf to Ctrl-C and to a polite kill.
+        sound->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (sound->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            qCWarning(lcSound) << "no audio:" << sound->SDL_GetError();
+        } else if (sound->Mix_OpenAudioDevice(static_cast<int>(synth::SampleRate), AUDIO_S16SYS, 2, BufferFrames,
+                                              nullptr, 0) != 0) {
+            qCWarning(lcSound) << "cannot open the audio device:" << sound->SDL_GetError();
+            sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            sound->Mix_AllocateChannels(1);
+            sound_.store(sound);
+            deviceRunning_ = true;
+            opened = State::Open;
+        }
+    }
+    // Shutdown() may have come first; it stays closed then.
+    State starting = State::Starting;
+    state_.compare_exchange_strong(starting, opened);
+}
+
+void Engine::StartMusic()
+{
+    const SoundLibrary& sound = *sound_.load();
+    if (!music_.Make(sound))
+        return;
+    // The soundfont loader reads samples on a pool of OpenMP threads that then spin
+    // idle for a while; one thread reads a 6 MB soundfont about as fast, and the sound
+    // layer keeps to its own two.
+    if (sound.omp_set_num_threads)
+        sound.omp_set_num_threads(1);
+    // The mixer's list honours SDL_SOUNDFONTS (with SDL_FORCE_SOUNDFONTS) as it always has.
+    sound.Mix_SetSoundFonts(synth::SoundFont);
+    const char* soundFonts = sound.Mix_GetSoundFonts();
+    const bool loaded = music_.LoadSoundFont(soundFonts ? soundFonts : "");
+    // Loading leaves megabytes of freed buffers in this thread's own heap, which the C
+    // library would otherwise keep for the whole run.
+    malloc_trim(0);
+    if (!loaded)
+        return;
+    sound.Mix_HookMusic(&Music::Render, &music_);
+    musicReady_ = true;
+}
+
+void Engine::Serve()
+{
+    for (;;) {
+        std::unique_lock guard(lock_);
+        if (commands_.empty()) {
+            idle_ = true;
+            changed_.notify_all();
+        }
+        const auto work = [this] { return stopping_ || !commands_.empty(); };
+        if (!deviceRunning_) {
+            changed_.wait(guard, work);
+        } else if (!changed_.wait_for(guard, QuietCheck, work)) {
+            guard.unlock();
+            RestWhenQuiet();
+            continue;
+        }
+        if (stopping_)
+            return;
+        Command command = std::move(commands_.front());
+        commands_.pop_front();
+        guard.unlock();
+        if (state_.load() == State::Open)
+            CarryOut(command);
+    }
+}
+
+void Engine::RestWhenQuiet()
+{
+    const SoundLibrary& sound = *sound_.load();
+    quietChecks_ = music_.Quiet() && !sound.Mix_Playing(EffectChannel) ? quietChecks_ + 1 : 0;
+    if (quietChecks_ * QuietCheck < RestAfter)
+        return;
+    sound.Mix_CloseAudio();
+    deviceRunning_ = false;
+    quietChecks_ = 0;
+}
+
+bool Engine::Resume()
+{
+    if (deviceRunning_)
+        return true;
+    const SoundLibrary& sound = *sound_.load();
+    if (sound.Mix_OpenAudioDevice(static_cast<int>(synth::SampleRate), AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
+        qCWarning(lcSound) << "cannot open the audio device again:" << sound.SDL_GetError();
+        return false;
+    }
+    sound.Mix_AllocateChannels(1);
+    if (musicReady_)
+        sound.Mix_HookMusic(&Music::Render, &music_);
+    deviceRunning_ = true;
+    return true;
+}
+
+void Engine::CarryOut(Command& command)
+{
+    switch (command.What) {
+    case Command::Kind::Load:
+        tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
+        break;
+    case Command::Kind::Play:
+        Resume();
+        PlayTuneFromStart(command.Tune, command.Serial);
+        break;
+    case Command::Kind::Close: {
+        const auto tune = tunes_.find(command.Tune);
+        if (tune == tunes_.end())
+            break;
+        // Waits for the fade, so that whatever comes next is heard after the tune.
+        if (tune->second.Player)
+            music_.DeletePlayer(tune->second.Player);
+        tunes_.erase(tune);
+        break;
+    }
+    case Command::Kind::Effect:
+        if (Resume())
+            StartEffect(command.Path);
+        break;
+    }
+}
+
+void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)
+{
+    const auto loaded = tunes_.find(tune);
+    fluid_player_t* fresh = musicReady_ && loaded != tunes_.end() ? music_.NewPlayer(loaded->second.Bytes) : nullptr;
+    if (fresh)
+        music_.Play(fresh, serial);
+    else
+        music_.Stop();
+    if (loaded == tunes_.end())
+        return;
+    if (fluid_player_t* last = std::exchange(loaded->second.Player, fresh))
+        music_.DeletePlayer(last);
+}
+
+void Engine::StartEffect(const std::string& path)
+{
+    const SoundLibrary& sound = *sound_.load();
+    auto [effect, unknown] = effects_.try_emplace(path, nullptr);
+    if (unknown)
+        effect->second = DecodeEffect(path);
+    Mix_Chunk* chunk = effect->second;
+    if (!chunk || sound.Mix_PlayChannel(EffectChannel, chunk, 0) < 0) {
+        if (chunk)
+            qCWarning(lcSound) << "cannot play effect:" << sound.SDL_GetError();
+        sound.Mix_HaltChannel(EffectChannel);
+        chunk = nullptr;
+    }
+    const std::lock_guard guard(lock_);
+    effect_ = chunk ? path : std::string{};
+}
+
+Mix_Chunk* Engine::DecodeEffect(const std::string& path)
+{
+    const SoundLibrary& sound = *sound_.load();
+    const auto bytes = ReadEffect(path);
+    if (!bytes)
+        return nullptr;
+    Mix_Chunk* chunk = sound.Mix_LoadWAV_RW(sound.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (!chunk)
+        qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sound.SDL_GetError();
+    return chunk;
+}
+
+void Engine::CloseDevice()
+{
+    const SoundLibrary* sound = sound_.load();
+    if (!sound)
+        return;
+    if (deviceRunning_) {
+        music_.Stop();
+        const auto deadline = std::chrono::steady_clock::now() + FadeBound;
+        while (!music_.Quiet() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sound->Mix_CloseAudio();
+    }
+    for (auto& [path, chunk] : effects_)
+        if (chunk)
+            sound->Mix_FreeChunk(chunk);
+    effects_.clear();
+    sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+} // namespace pechi::sound

@@ -1,0 +1,201 @@
+#include "Music.h"
+
+#include "SoundLog.h"
+#include "SynthSettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace pechi::sound {
+namespace {
+
+// A stopped tune fades out over this long rather than being cut mid-wave, which clicks.
+constexpr float FadeSeconds = 0.025f;
+constexpr float FadeStep = 1.0f / (FadeSeconds * static_cast<float>(synth::SampleRate));
+// The longest the sound thread waits for the audio callback to let a player go; a device
+// that stalls longer leaves the player in memory rather than pulling it from under the callback.
+constexpr auto LetGoBound = std::chrono::seconds(1);
+
+// Two of the synthesiser's 64-frame blocks: in the first a stopped player sends its
+// all-sound-off, in the second that takes effect.
+constexpr int StopFrames = 128;
+
+std::int16_t Sample(float value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+}
+
+} // namespace
+
+bool Music::Make(const SoundLibrary& sound)
+{
+    sound_ = &sound;
+    // Kept for the whole run: the synthesiser reads its settings as long as it lives.
+    fluid_settings_t* settings = sound.new_fluid_settings();
+    if (!settings) {
+        qCWarning(lcSound) << "cannot play tunes: the synthesiser has no settings";
+        return false;
+    }
+    sound.fluid_settings_setnum(settings, "synth.sample-rate", synth::SampleRate);
+    sound.fluid_settings_setnum(settings, "synth.gain", synth::Gain);
+    sound.fluid_settings_setint(settings, "synth.polyphony", synth::Polyphony);
+    sound.fluid_settings_setint(settings, "synth.reverb.active", synth::Reverb);
+    sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
+    // The soundfont's samples stay swappable like any other memory.
+    sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
+    synth_ = sound.new_fluid_synth(settings);
+    if (!synth_)
+        qCWarning(lcSound) << "cannot play tunes: the synthesiser does not start";
+    return synth_ != nullptr;
+}
+
+bool Music::LoadSoundFont(const std::string& list)
+{
+    std::size_t from = 0;
+    while (!hasSoundFont_ && from <= list.size()) {
+        const std::size_t end = std::min(list.find_first_of(":;", from), list.size());
+        const std::string path = list.substr(from, end - from);
+        if (!path.empty())
+            hasSoundFont_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED;
+        from = end + 1;
+    }
+    if (!hasSoundFont_)
+        qCWarning(lcSound) << "cannot play tunes: no soundfont loads from" << list.c_str();
+    return hasSoundFont_;
+}
+
+fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
+{
+    if (!hasSoundFont_)
+        return nullptr;
+    fluid_player_t* player = nullptr;
+    {
+        const std::lock_guard guard(lock_);
+        player = sound_->new_fluid_player(synth_);
+    }
+    if (player && sound_->fluid_player_add_mem(player, tune.data(), tune.size()) == FLUID_OK)
+        return player;
+    qCWarning(lcSound) << "the synthesiser cannot play a tune";
+    if (player) {
+        const std::lock_guard guard(lock_);
+        sound_->delete_fluid_player(player);
+    }
+    return nullptr;
+}
+
+void Music::DeletePlayer(fluid_player_t* player)
+{
+    {
+        const std::lock_guard guard(lock_);
+        if (requested_.Player == player)
+            requested_ = {};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + LetGoBound;
+    while (Sounding(player)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            qCWarning(lcSound) << "the audio device stalls; a closed tune stays in memory";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::lock_guard guard(lock_);
+    sound_->delete_fluid_player(player);
+}
+
+void Music::Play(fluid_player_t* player, std::uint64_t serial)
+{
+    const std::lock_guard guard(lock_);
+    requested_ = {player, serial};
+}
+
+void Music::Stop()
+{
+    const std::lock_guard guard(lock_);
+    requested_ = {};
+}
+
+bool Music::Quiet()
+{
+    const std::lock_guard guard(lock_);
+    return !inUse_ && (!requested_.Player || requested_ == current_);
+}
+
+bool Music::Sounding(fluid_player_t* player)
+{
+    const std::lock_guard guard(lock_);
+    return inUse_ == player;
+}
+
+void Music::Render(void* music, std::uint8_t* stream, int bytes) noexcept
+{
+    try {
+        static_cast<Music*>(music)->RenderInto(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+    } catch (...) {
+        // Nothing may leave the audio thread; this callback allocates nothing that could throw.
+    }
+}
+
+void Music::RenderInto(std::int16_t* frames, int count)
+{
+    const std::lock_guard guard(lock_);
+    FollowRequest();
+    if (phase_ != Phase::Silent)
+        Synthesise(frames, count);
+}
+
+void Music::FollowRequest()
+{
+    if (phase_ == Phase::Sounding && !(requested_ == current_))
+        phase_ = Phase::FadingOut;
+    if (phase_ == Phase::Sounding && sound_->fluid_player_get_status(current_.Player) == FLUID_PLAYER_DONE) {
+        ended_.store(current_.Serial);
+        FallSilent();
+    }
+    if (phase_ == Phase::Silent && requested_.Player && !(requested_ == current_)) {
+        sound_->fluid_player_play(requested_.Player);
+        current_ = requested_;
+        inUse_ = current_.Player;
+        phase_ = Phase::Sounding;
+        gain_ = 1;
+    }
+}
+
+void Music::Synthesise(std::int16_t* frames, int count)
+{
+    for (int done = 0; done < count && phase_ != Phase::Silent;) {
+        const int chunk = std::min<int>(count - done, static_cast<int>(left_.size()));
+        sound_->fluid_synth_write_float(synth_, chunk, left_.data(), 0, 1, right_.data(), 0, 1);
+        std::int16_t* out = frames + 2 * done;
+        if (phase_ == Phase::FadingOut) {
+            for (int i = 0; i < chunk; ++i) {
+                gain_ = std::max(0.0f, gain_ - FadeStep);
+                out[2 * i] = Sample(left_[i] * gain_);
+                out[2 * i + 1] = Sample(right_[i] * gain_);
+            }
+        } else {
+            for (int i = 0; i < chunk; ++i) {
+                out[2 * i] = Sample(left_[i]);
+                out[2 * i + 1] = Sample(right_[i]);
+            }
+        }
+        done += chunk;
+        if (phase_ == Phase::FadingOut && gain_ == 0)
+            FallSilent();
+    }
+}
+
+void Music::FallSilent()
+{
+    // The player's notes end as the synthesiser renders, unheard: left for the next tune,
+    // they would sound on at its start, or its stop would silence the next tune's first notes.
+    sound_->fluid_player_stop(current_.Player);
+    sound_->fluid_synth_write_float(synth_, StopFrames, left_.data(), 0, 1, right_.data(), 0, 1);
+    // The next tune starts on a clean synthesiser: no controller or reverb tail of this
+    // one carries over.
+    sound_->fluid_synth_system_reset(synth_);
+    inUse_ = nullptr;
+    phase_ = Phase::Silent;
+}
+
+} // namespace pechi::sound
