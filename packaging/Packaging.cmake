@@ -83,10 +83,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PECHI_HOMEPAGE})
 # The linked libraries come from dpkg-shlibdeps; what the game uses without linking is named
-# here: SDL2_mixer, which the sound layer opens at run time (with SDL as its own
-# dependency), the soundfont the tunes play through and the Japanese fonts the screens
+# here: SDL2_mixer and FluidSynth, which the sound layer opens at run time (with SDL as
+# the mixer's own dependency), the soundfont the tunes play through and the Japanese fonts the screens
 # are laid out in. Qt's Wayland plugin lets it run on a Wayland desktop without X.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), timgm6mb-soundfont, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libfluidsynth3 (>= 2.3.0), timgm6mb-soundfont, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

@@ -6,7 +6,7 @@
 # peak memory over a whole round with music, CPU share during a round and at rest on the
 # menu, a かんたん round's length, and the sound layer's own benchmark (time on the calling
 # thread in each command, effect latency). Release build in build/bench; a whole run
-# takes about BENCH_RUNS × 3½ minutes.
+# takes about BENCH_RUNS × 4 minutes.
 #   tools/bench.sh            BENCH_RUNS=3 rounds, BENCH_STARTS=9 timed starts of each
 set -euo pipefail
 cd "$(dirname "$0")/.."
