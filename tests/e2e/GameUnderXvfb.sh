@@ -11,14 +11,8 @@ mkdir -p "$shots"
 
 source "$(dirname "$0")/../install/XvfbGame.sh"
 
-work=$(mktemp -d)
+use_scratch_folder
 export SDL_AUDIODRIVER=dummy
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # Room for the menu at twice its size.
 start_xvfb "$work" 2048x1536
 pids+=("$xvfb_pid")

@@ -14,14 +14,8 @@ shots="$2"
 mkdir -p "$shots"
 source "$(dirname "$0")/XvfbGame.sh"
 
-work=$(mktemp -d)
+use_scratch_folder
 export SDL_AUDIODRIVER=dummy
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Where the window $2 is, as X Y WIDTH HEIGHT.
 geometry() {

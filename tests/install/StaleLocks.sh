@@ -7,14 +7,8 @@ set -euo pipefail
 game="$1"
 source "$(dirname "$0")/XvfbGame.sh"
 
-work=$(mktemp -d)
+use_scratch_folder
 export SDL_AUDIODRIVER=dummy
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 start_xvfb "$work"
 pids+=("$xvfb_pid")
 lock="$XDG_RUNTIME_DIR/pechikoro.lock"

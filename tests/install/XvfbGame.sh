@@ -3,6 +3,14 @@
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 
+# Gives the test a scratch folder in $work and a list $pids of processes to end: at exit
+# they are killed and the folder goes.
+use_scratch_folder() {
+    work=$(mktemp -d)
+    pids=()
+    trap 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+}
+
 # Starts an X server for the game to come and points DISPLAY at it, with a private runtime
 # folder so the game's lock sees no other game on this machine. Keeps its files in $1; its
 # screen is $2 (WIDTHxHEIGHT) or 1024x768; the server's process id is left in $xvfb_pid.

@@ -6,16 +6,10 @@
 # Usage: WaylandGame.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
+source "$(dirname "$0")/../install/XvfbGame.sh"
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && tail -n 20 "$work"/*.log; exit 1; }
-ok() { echo "ok: $*"; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+use_scratch_folder
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
