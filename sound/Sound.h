@@ -17,6 +17,14 @@
 // chooses the device as usual: "dummy" plays nothing, "disk" writes the output to
 // SDL_DISKAUDIOFILE; SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 names other soundfonts.
 //
+// Limits, so that no file, however it is made, can hold up the game, its memory or its log
+// (the exact figures are in SoundFiles.h): a tune is at most 4 MiB, 64 tracks, 100,000
+// events and 256 events within any 50 ms; an effect is a PCM WAV of at most 4 MiB and 5 s,
+// one or two channels at 8-96 kHz. Files are read only up to their limit, whatever size
+// they claim; a refused file is logged once, and a failed effect is remembered. The
+// synthesiser plays at most 64 voices, and its own messages go to "pechi.sound", at most
+// 20 in a run.
+//
 // At exit: the layer lives in objects that are never destroyed, so no static destructor
 // can touch it. Shutdown() fades out the music, closes the device and ends the sound
 // thread; the program should call it once its event loop has ended. It is also registered
