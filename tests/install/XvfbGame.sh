@@ -1,5 +1,13 @@
 # Sourced by the tests that run the real game in an X server of its own.
 
+# Under AddressSanitizer, the leak check at the end of a whole game sometimes dies in the
+# sanitizer's own tracer ("Tracer caught signal 11") while the game's threads wind down,
+# about one run of the broken-sound test in four. These runs of the whole game check for
+# memory errors; the unit and screen tests, which end the same code, check for leaks.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
+
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
 
