@@ -52,17 +52,22 @@ start_xvfb() {
 # show, which xdotool decodes whatever the locale: a game that encodes it wrongly is
 # not found.
 #
-# Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
-wait_window() {
-    local deadline=$((SECONDS + $2))
+# Waits up to $1 seconds for a visible window that `xdotool search` finds with the rest of
+# the arguments; prints the id of the first.
+wait_search() {
+    local deadline=$((SECONDS + $1))
+    shift
     while ((SECONDS < deadline)); do
         local id
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
     done
     return 1
 }
+
+# Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
+wait_window() { wait_search "$2" --name "^$1\$"; }
 
 # Waits up to $3 seconds until exactly $2 visible windows have the title $1.
 wait_count() {
@@ -102,16 +107,7 @@ answer_message() {
 
 # Waits up to $2 seconds for a visible window of the process $1; prints its id. Knows no
 # title, so it finds the title screen and the menu alike, in any locale.
-wait_process_window() {
-    local deadline=$((SECONDS + $2))
-    while ((SECONDS < deadline)); do
-        local id
-        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
+wait_process_window() { wait_search "$2" --pid "$1"; }
 
 # Waits up to $3 seconds for a visible window of the process $1 whose title is exactly $2
 # (compared as bytes, in any locale); prints its id.
