@@ -111,11 +111,27 @@ xcb_atom_t WorkAreaAtom(xcb_connection_t* connection)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The factor for QT_SCALE_FACTOR that shows the largest window whole on the root window's
-// screen, or nothing where it shows whole at the user's scale or where no scale Qt draws
-// at would help.
-std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor,
-                                   QSize largestWindow)
+// On a screen too small for the game even at one screen pixel to a pixel of Qt's, which is
+// as small as Qt draws, the screens draw their layout smaller themselves: in twentieths,
+// down to half its size, below which its words could not be read; a still smaller screen
+// shows the game from its corner.
+qreal LayoutScaleToFit(qreal fittingScale)
+{
+    constexpr qreal steps = 20;
+    constexpr qreal smallest = 0.5;
+    if (fittingScale >= 1)
+        return 1;
+    return std::max(smallest, std::floor(fittingScale * steps + 1e-9) / steps);
+}
+
+struct Fit {
+    // For QT_SCALE_FACTOR, where the scale the user asked for would not show the game whole.
+    std::optional<qreal> qtFactor;
+    qreal layoutScale = 1;
+};
+
+// The scales that show the largest window whole on the root window's screen.
+Fit FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor, QSize largestWindow)
 {
     const auto resourcesAsked = AskProperty(connection, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
     const xcb_atom_t workAreaAtom = WorkAreaAtom(connection);
@@ -132,37 +148,40 @@ std::optional<qreal> FittingFactor(xcb_connection_t* connection, const xcb_scree
                                         qreal(area.height()) / largestWindow.height());
     // Qt paints nothing at less than a screen pixel to a device-independent pixel, and the
     // pictures are made for whole quarter steps, as desktops scale: on a screen too small
-    // for the game at one pixel, the scale goes no lower.
+    // for the game at one pixel, Qt's scale goes no lower.
     const qreal scale = std::max(qreal(1), std::floor(fittingScale * 4) / 4);
-    if (scale >= globalFactor * desktopScale)
-        return std::nullopt;
-    return scale / desktopScale;
+    const qreal askedScale = globalFactor * desktopScale;
+    if (scale >= askedScale)
+        return {std::nullopt, LayoutScaleToFit(fittingScale / askedScale)};
+    return {scale / desktopScale, LayoutScaleToFit(fittingScale / scale)};
 }
 
 } // namespace
 
-void FitGameToScreen(QSize largestWindow)
+qreal FitGameToScreen(QSize largestWindow)
 {
     // Scales set per screen are the user's exact wish, which the game leaves alone.
     if (!WillUseX11() || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
-        return;
+        return 1;
     bool given = false;
     qreal globalFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
     if (!given)
         globalFactor = 1;
     else if (globalFactor <= 0)
-        return;
+        return 1;
 
+    Fit fit;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (!xcb_connection_has_error(connection)) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (; screens.rem && screenNumber > 0; --screenNumber)
             xcb_screen_next(&screens);
-        if (screens.rem) {
-            if (const auto factor = FittingFactor(connection, screens.data, globalFactor, largestWindow))
-                qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor, 'g', 12));
-        }
+        if (screens.rem)
+            fit = FitOnScreen(connection, screens.data, globalFactor, largestWindow);
     }
     xcb_disconnect(connection);
+    if (fit.qtFactor)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(*fit.qtFactor, 'g', 12));
+    return fit.layoutScale;
 }

@@ -4,6 +4,7 @@
 #include "PechiTitleLogo.h"
 #include "ScreenFit.h"
 #include "Sound.h"
+#include "Twips.h"
 
 #include <QApplication>
 
@@ -23,7 +24,7 @@ static void UseUtf8CharacterSet()
 
 int main(int argc, char* argv[])
 {
-    FitGameToScreen(PechiPlay::Layout.size());
+    SetLayoutScale(FitGameToScreen(PechiPlay::Layout.size()));
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "Twips.h"
+
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <iterator>
@@ -20,18 +22,36 @@ qreal RenderedRatio(qreal screenRatio) {
     return kRenderedRatios[std::size(kRenderedRatios) - 1];
 }
 
-}  // namespace
-
-QPixmap Picture(const QString& name, qreal screenRatio) {
-    const qreal ratio = RenderedRatio(screenRatio);
+QPixmap Rendering(const QString& name, qreal ratio) {
     const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
     QPixmap pixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 
+// A rendering smoothed down, once, to the picture's size in the smaller layout: as the
+// layout's own pieces are, so that it fills the box laid out for it.
+QPixmap ScaledDown(const QPixmap& rendering, qreal screenRatio) {
+    const QSize size = Scaled(QRect(QPoint(), rendering.deviceIndependentSize().toSize())).size();
+    QPixmap pixmap = rendering.scaled((QSizeF(size) * screenRatio).toSize(), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(screenRatio);
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap Picture(const QString& name, qreal screenRatio) {
+    return Rendering(name, RenderedRatio(screenRatio));
+}
+
 QPixmap Picture(const QString& name) {
-    return Picture(name, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    const qreal screenRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (LayoutScale() == 1)
+        return Picture(name, screenRatio);
+    // The rendering for the device pixels the smaller picture covers, or the next larger.
+    const QPixmap rendering = Picture(name, screenRatio * LayoutScale());
+    return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio);
 }
 
 QIcon AppIcon() {

@@ -7,8 +7,10 @@
 namespace pechi::pictures {
 
 // A built-in picture by its name, rendered for a screen with the given number of device
-// pixels to the pixel, or for the application's screen.
+// pixels to the pixel, at its own size.
 QPixmap Picture(const QString& name, qreal screenRatio);
+// A built-in picture for the application's screen, at the size the screens draw their
+// layout at (see Twips.h).
 QPixmap Picture(const QString& name);
 
 // The game's icon at every size the desktop may ask for.

@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "Twips.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -19,7 +21,8 @@ void InsertFontSubstitutes()
 QFont GameFont(const QString& family, double pointSize, bool bold, bool italic)
 {
     QFont font(family);
-    font.setPointSizeF(pointSize);
+    // Smaller with the layout, so that every line keeps to the box laid out for it.
+    font.setPointSizeF(pointSize * LayoutScale());
     font.setBold(bold);
     font.setItalic(italic);
     return font;

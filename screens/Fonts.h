@@ -9,4 +9,5 @@ inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 
 void InsertFontSubstitutes();
 
+// A face at a size of the layout, drawn at the game's scale.
 QFont GameFont(const QString& family, double pointSize, bool bold, bool italic = false);

@@ -1,5 +1,7 @@
 #include "GameButton.h"
 
+#include "Twips.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -28,14 +30,15 @@ void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     const QColor topLeft = pressed ? kShade : kLight;
     const QColor bottomRight = pressed ? kLight : kShade;
-    constexpr int edge = 2;
+    const int edge = ScaledPixels(2);
     painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), edge), topLeft);
     painter.fillRect(QRect(inside.left(), inside.top() + edge, edge, inside.height() - edge), topLeft);
     painter.fillRect(QRect(inside.left() + edge, inside.bottom() - edge + 1, inside.width() - edge, edge), bottomRight);
     painter.fillRect(QRect(inside.right() - edge + 1, inside.top() + edge, edge, inside.height() - 2 * edge), bottomRight);
     if (hovered) {
-        painter.setPen(QPen(kHoverFrame, 2));
-        painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        const qreal glow = ScaledPixels(2);
+        painter.setPen(QPen(kHoverFrame, glow));
+        painter.drawRect(QRectF(rect).adjusted(glow / 2, glow / 2, -glow / 2, -glow / 2));
     }
 }
 
@@ -43,7 +46,7 @@ void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
 void DrawFocus(QPainter& painter, QRect rect, int inset)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kFocus, 2));
+    painter.setPen(QPen(kFocus, ScaledPixels(2)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 3, 3);
 }
@@ -70,7 +73,7 @@ void GameButton::paintEvent(QPaintEvent*)
         option.state |= QStyle::State_KeyboardFocusChange;
     painter.drawControl(QStyle::CE_PushButton, option);
     if (hasFocus())
-        DrawFocus(painter, rect(), 2);
+        DrawFocus(painter, rect(), ScaledPixels(2));
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)
@@ -107,5 +110,5 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kHoverGlow);
     DrawRaisedEdge(painter, rect(), pressed, hovered);
     if (hasFocus())
-        DrawFocus(painter, rect(), 4);
+        DrawFocus(painter, rect(), ScaledPixels(4));
 }

@@ -12,22 +12,22 @@
 namespace {
 
 struct TextLine {
-    QRect geometry;
+    QRect layout; // at the layout's own size: the scale is chosen after this table is made
     const char* text;
 };
 
-const TextLine Rules[] = {
-    {TwipRect(240, 1680, 5655, 255), "（１）かんたん・ふつう・たいへんからやりたいものをえらぶ。"},
-    {TwipRect(240, 2040, 5655, 255), "（２）はじめるのぼたんをくりっくする。"},
-    {TwipRect(240, 2400, 5655, 255), "（３）きーぼーどの↑・←・Enter・↓・→をおして"},
-    {TwipRect(240, 2640, 5655, 255), "　　　せいげんじかんいないにもぐらをたたく。"},
-    {TwipRect(240, 3000, 5655, 255), "（４）せいげんじかんいないに３０ひきのもぐらをたたくと"},
-    {TwipRect(240, 3240, 5655, 255), "　　　くりあ！！"},
-    {TwipRect(480, 4200, 3495, 255), "うえのもぐらをたたく　　・・・　↑"},
-    {TwipRect(480, 4560, 3495, 255), "ひだりのもぐらをたたく　・・・　←"},
-    {TwipRect(480, 4920, 4095, 255), "まんなかのもぐらをたたく・・・　Enter"},
-    {TwipRect(480, 5280, 3495, 255), "みぎのもぐらをたたく　　・・・　→"},
-    {TwipRect(480, 5640, 3495, 255), "したのもぐらをたたく　　・・・　↓"},
+constexpr TextLine Rules[] = {
+    {FullSizeTwipRect(240, 1680, 5655, 255), "（１）かんたん・ふつう・たいへんからやりたいものをえらぶ。"},
+    {FullSizeTwipRect(240, 2040, 5655, 255), "（２）はじめるのぼたんをくりっくする。"},
+    {FullSizeTwipRect(240, 2400, 5655, 255), "（３）きーぼーどの↑・←・Enter・↓・→をおして"},
+    {FullSizeTwipRect(240, 2640, 5655, 255), "　　　せいげんじかんいないにもぐらをたたく。"},
+    {FullSizeTwipRect(240, 3000, 5655, 255), "（４）せいげんじかんいないに３０ひきのもぐらをたたくと"},
+    {FullSizeTwipRect(240, 3240, 5655, 255), "　　　くりあ！！"},
+    {FullSizeTwipRect(480, 4200, 3495, 255), "うえのもぐらをたたく　　・・・　↑"},
+    {FullSizeTwipRect(480, 4560, 3495, 255), "ひだりのもぐらをたたく　・・・　←"},
+    {FullSizeTwipRect(480, 4920, 4095, 255), "まんなかのもぐらをたたく・・・　Enter"},
+    {FullSizeTwipRect(480, 5280, 3495, 255), "みぎのもぐらをたたく　　・・・　→"},
+    {FullSizeTwipRect(480, 5640, 3495, 255), "したのもぐらをたたく　　・・・　↓"},
 };
 
 QLabel* TextLabel(const QString& text, QRect geometry, const QFont& font, QWidget* parent)
@@ -52,7 +52,7 @@ PechiAsobikata::PechiAsobikata()
 
     const QFont small = GameFont(Gothic, 9, true);
     for (const TextLine& line : Rules)
-        TextLabel(QString::fromUtf8(line.text), line.geometry, small, this);
+        TextLabel(QString::fromUtf8(line.text), Scaled(line.layout), small, this);
     auto* Label7 = TextLabel(QStringLiteral("～もぐらのたたきかた～"), TwipRect(1200, 3600, 4215, 375),
                              GameFont(Gothic, 18, true), this);
     QPalette red = Label7->palette();

@@ -78,7 +78,7 @@ PechiPlay::PechiPlay()
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
     setWindowIcon(pechi::pictures::AppIcon());
-    setGeometry(Layout);
+    setGeometry(Scaled(Layout));
 
     auto* Picture1 = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture")), this);
     Picture1->setGeometry(TwipRect(120, 120, 6855, 7215));

@@ -20,8 +20,8 @@ public:
     PechiPlay();
     ~PechiPlay() override;
 
-    // Where the layout puts the window: the largest of the game's windows.
-    static constexpr QRect Layout = TwipRect(2970, 1635, 9630, 7470);
+    // Where the layout puts the window at its own size: the largest of the game's windows.
+    static constexpr QRect Layout = FullSizeTwipRect(2970, 1635, 9630, 7470);
 
     void SetMoleInterval(int ms);
     void SetLevelName(const QString& name);

@@ -4,10 +4,29 @@
 #include <QRect>
 #include <QSize>
 
-// Layouts are measured in twips: 15 to a device-independent pixel.
-constexpr int Px(int twips) { return twips / 15; }
+// Layouts are measured in twips: 15 to a device-independent pixel at the layout's own size.
+constexpr int TwipsPerPixel = 15;
 
-constexpr QRect TwipRect(int left, int top, int width, int height)
+// A piece of the layout at its own size, as the game draws it on a screen that holds it.
+constexpr QRect FullSizeTwipRect(int left, int top, int width, int height)
 {
-    return {Px(left), Px(top), Px(width), Px(height)};
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
 }
+
+// How much smaller than its own size the game draws its layout: 1, but on a screen too
+// small for the game at one screen pixel to a layout pixel. Set once, before the first
+// window; everything below reads it.
+void SetLayoutScale(qreal scale);
+qreal LayoutScale();
+
+// A piece of the layout at the game's scale. Its edges are scaled, not its size, so that
+// pieces that meet at their own size still meet.
+QRect Scaled(const QRect& fullSize);
+inline QRect TwipRect(int left, int top, int width, int height)
+{
+    return Scaled(FullSizeTwipRect(left, top, width, height));
+}
+
+// A length the screens draw by the pixel (a button's edge, an inset) at the game's scale,
+// never thinner than a pixel.
+int ScaledPixels(int pixels);

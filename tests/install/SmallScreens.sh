@@ -2,9 +2,10 @@
 # The real game on small and scaled screens, each in an X server of its own: every window
 # (title, menu, how to play, play, a message box) shows whole on the screen's work area.
 # Where the game at the scale asked would not fit, it scales itself down to a quarter step
-# that fits; only a screen too small for it at one pixel to a layout pixel (640×480) leaves
-# the larger windows from its corner. Where the game fits, every window keeps its layout's
-# size at the scale asked, and where the whole layout fits, its place too. Message boxes
+# that fits; on a screen too small for it at one pixel to a layout pixel (640×480) it draws
+# its layout smaller, down to half its size, below which the larger windows show from the
+# screen's corner. Where the game fits, every window keeps its layout's size at the scale
+# asked, and where the whole layout fits, its place too. Message boxes
 # are centred over the play screen and drawn when seen, and the menu and the boxes offer
 # the window manager no resizing. A screenshot of each play screen goes to the folder given.
 # Usage: SmallScreens.sh <pechikoro executable> <folder for screenshots>
@@ -27,8 +28,8 @@ geometry() {
 declare -A layout_place=(["the title"]=265,203 ["the menu"]=241,108 ["how to play"]=241,105 ["the play screen"]=198,109)
 declare -A layout_size=(["the title"]=400x294 ["the menu"]=447x497 ["how to play"]=447x496 ["the play screen"]=642x498)
 
-# The window $2, named $1, shows whole on the work area; only at one screen pixel to a
-# layout pixel may a window larger than the area stand out from its corner. Its size is
+# The window $2, named $1, shows whole on the work area; only at the smallest scale the
+# game draws at may a window larger than the area stand out from its corner. Its size is
 # its layout's at the scale the game draws at, and where the whole layout fits the screen,
 # it is where its layout puts it.
 shows_whole() {
@@ -47,7 +48,7 @@ shows_whole() {
         if ((size <= extent)); then
             ((at >= start && at + size <= start + extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}'s work area"
         else
-            [ "$scale" = 1 ] || fail "$1 at $x,$y ${w}x$h is larger than the ${screen}'s work area at scale $scale"
+            [ "$scale" = 0.5 ] || fail "$1 at $x,$y ${w}x$h is larger than the ${screen}'s work area at scale $scale"
             ((at == start)) || fail "$1 at $x,$y ${w}x$h is larger than the ${screen} and not at its corner"
         fi
     done
@@ -130,7 +131,9 @@ on_screen() {
     wait "$pid" "$xvfb_pid" 2>/dev/null || true
 }
 
-on_screen 640x480 1 - - 1 no
+on_screen 640x480 1 - - 0.95 no
+on_screen 640x480 1 - 0,24,640,456 0.8 no
+on_screen 320x240 1 - - 0.5 no
 on_screen 800x600 1.5 - - 1 no
 on_screen 800x600 1 "Xft.dpi:	144" - 1 no
 on_screen 1024x768 1.5 - - 1.5 no

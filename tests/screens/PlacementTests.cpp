@@ -1,17 +1,33 @@
 // Where windows and message boxes go on the screen, offscreen: a window that fits stays where
 // its layout puts it, one that does not is moved until it does; a message box is centred
 // over the window that opened it and its OK button carries no picture, whatever the style.
+// On a screen too small for the game, every screen is its full-size self drawn smaller.
 
+#include "Fonts.h"
 #include "Message.h"
+#include "PechiAsobikata.h"
+#include "PechiMainMenu.h"
+#include "PechiPlay.h"
+#include "PechiTitleLogo.h"
 #include "ScreenWindow.h"
+#include "Sound.h"
+#include "Twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,6 +69,63 @@ protected:
     }
 };
 
+// Draws the layout at a scale for as long as it lives.
+struct DrawnAt {
+    explicit DrawnAt(qreal scale) { SetLayoutScale(scale); }
+    ~DrawnAt() { SetLayoutScale(1); }
+};
+
+// One piece of a screen (the window itself first): where it is, and what it shows.
+struct Piece {
+    QRect geometry;
+    QString text;
+    QFont font;
+    QSize pictureSize;
+    bool textFits = true;
+};
+
+using MakeScreen = std::function<ScreenWindow*()>;
+
+bool TextFits(const QString& text, const QFont& font, QSize box)
+{
+    const QFontMetrics metrics(font);
+    return text.isEmpty() || (metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height());
+}
+
+Piece PieceOf(const QWidget* widget)
+{
+    Piece piece;
+    piece.geometry = widget->geometry();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        piece.text = label->text();
+        piece.pictureSize = label->pixmap().deviceIndependentSize().toSize();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        piece.text = button->text();
+    }
+    piece.font = widget->font();
+    piece.textFits = TextFits(piece.text, piece.font, piece.geometry.size());
+    return piece;
+}
+
+// The pieces of a screen made at the layout scale given, in the order it made them.
+std::vector<Piece> PiecesAtScale(const MakeScreen& make, qreal scale)
+{
+    std::unique_ptr<ScreenWindow> screen;
+    {
+        const DrawnAt drawn(scale);
+        screen.reset(make());
+    }
+    std::vector<Piece> pieces{PieceOf(screen.get())};
+    for (const QWidget* child : screen->findChildren<QWidget*>())
+        pieces.push_back(PieceOf(child));
+    pechi::sound::SendMci("close MainMidi");
+    pechi::sound::SendMci("close BackMidi");
+    return pieces;
+}
+
+// Outlives the game's lock, which the title takes and keeps for the rest of the run.
+QTemporaryDir runtimeDir;
+
 } // namespace
 
 class PlacementTests : public QObject {
@@ -64,6 +137,10 @@ private slots:
     void WindowsAreMovedOnlyAsFarAsTheScreenNeeds();
     void MessageBoxesAreCentredOverTheirWindowWithAPlainOk_data();
     void MessageBoxesAreCentredOverTheirWindowWithAPlainOk();
+    void ScreensDrawnSmallerAreTheirFullSizeSelvesScaled_data();
+    void ScreensDrawnSmallerAreTheirFullSizeSelvesScaled();
+    void PiecesThatMeetStillMeetWhenScaled_data();
+    void PiecesThatMeetStillMeetWhenScaled();
 
 private:
     QRect area_;
@@ -71,6 +148,10 @@ private:
 
 void PlacementTests::initTestCase()
 {
+    // Our own lock folder, so a game running elsewhere on this machine does not count.
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    InsertFontSubstitutes();
     QApplication::setStyle(new StyleWithButtonIcons);
     area_ = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area_.width() >= 640 && area_.height() >= 480);
@@ -128,6 +209,81 @@ void PlacementTests::MessageBoxesAreCentredOverTheirWindowWithAPlainOk()
     if (centred) {
         const QPoint offset = watcher.seen.frame.center() - window.frameGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2 off centre").arg(offset.x()).arg(offset.y())));
+    }
+}
+
+void PlacementTests::ScreensDrawnSmallerAreTheirFullSizeSelvesScaled_data()
+{
+    QTest::addColumn<MakeScreen>("make");
+    QTest::addColumn<qreal>("scale");
+    const struct {
+        const char* name;
+        MakeScreen make;
+    } screens[] = {
+        {"title", [] { return new PechiTitleLogo; }},
+        {"menu", [] { return new PechiMainMenu; }},
+        {"how to play", [] { return new PechiAsobikata; }},
+        {"play", [] { return new PechiPlay; }},
+    };
+    // 640 x 480 whole, and with a panel; the smallest the game draws at.
+    for (const auto& screen : screens)
+        for (const qreal scale : {0.95, 0.8, 0.5})
+            QTest::addRow("%s at %g", screen.name, scale) << screen.make << scale;
+}
+
+// Every piece at its scaled place, every picture the size of its box scaled, every font
+// scaled, and no line cut that shows whole at full size. Only a line of text may take the
+// width it needs, at either size (the title's does).
+void PlacementTests::ScreensDrawnSmallerAreTheirFullSizeSelvesScaled()
+{
+    QFETCH(MakeScreen, make);
+    QFETCH(qreal, scale);
+    const std::vector<Piece> fullSize = PiecesAtScale(make, 1);
+    const std::vector<Piece> scaled = PiecesAtScale(make, scale);
+    QCOMPARE(scaled.size(), fullSize.size());
+    const DrawnAt drawn(scale);
+    for (size_t i = 0; i < scaled.size(); ++i) {
+        const Piece& full = fullSize[i];
+        const Piece& small = scaled[i];
+        const QRect expected = Scaled(full.geometry);
+        const QString what = QStringLiteral("piece %1 \"%2\" at %3,%4 %5x%6, laid out at %7,%8 %9x%10")
+                                 .arg(i).arg(small.text).arg(small.geometry.x()).arg(small.geometry.y())
+                                 .arg(small.geometry.width()).arg(small.geometry.height())
+                                 .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height());
+        const bool sizedToText = !small.text.isEmpty() && small.geometry.width() != expected.width();
+        QVERIFY2(small.geometry == expected || (sizedToText && small.geometry.topLeft() == expected.topLeft()
+                                                && small.geometry.height() == expected.height()),
+                 qPrintable(what));
+        if (!full.pictureSize.isEmpty())
+            QCOMPARE(small.pictureSize, Scaled(QRect(QPoint(), full.pictureSize)).size());
+        if (!full.text.isEmpty())
+            QCOMPARE(small.font.pointSizeF(), full.font.pointSizeF() * scale);
+        QVERIFY2(small.textFits || !full.textFits, qPrintable(what + QStringLiteral(" cuts its text")));
+    }
+}
+
+void PlacementTests::PiecesThatMeetStillMeetWhenScaled_data()
+{
+    QTest::addColumn<qreal>("scale");
+    for (const qreal scale : {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5})
+        QTest::addRow("%g", scale) << scale;
+}
+
+// Pieces side by side at full size (a hole box's odd width, the play screen's) are side by
+// side scaled, whatever the rounding; at a scale of 1 nothing moves.
+void PlacementTests::PiecesThatMeetStillMeetWhenScaled()
+{
+    QFETCH(qreal, scale);
+    const DrawnAt drawn(scale);
+    for (const int left : {0, 7, 8, 140, 168, 198, 457}) {
+        for (const int width : {1, 49, 133, 137, 140, 457, 642}) {
+            const QRect first = TwipRect(left * TwipsPerPixel, 0, width * TwipsPerPixel, 10 * TwipsPerPixel);
+            const QRect next = TwipRect((left + width) * TwipsPerPixel, 0, 3 * TwipsPerPixel, 10 * TwipsPerPixel);
+            QCOMPARE(first.right() + 1, next.left());
+            QVERIFY(std::abs(first.width() - width * scale) < 1);
+            if (scale == 1)
+                QCOMPARE(first, QRect(left, 0, width, 10));
+        }
     }
 }
 
