@@ -7,6 +7,7 @@
 #include "Twips.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <clocale>
 #include <cstring>
@@ -22,6 +23,15 @@ static void UseUtf8CharacterSet()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Every picture a screen loads goes into Qt's pixmap cache, which keeps up to 10 MB: the
+// pictures of the screens already gone stayed there for the rest of the game. A screen
+// holds its own pictures while it is open; the cache keeps only small ones, such as the
+// style's drawings of button faces.
+static void KeepFewPixmapsCached()
+{
+    QPixmapCache::setCacheLimit(256); // kB
+}
+
 int main(int argc, char* argv[])
 {
     SetLayoutScale(FitGameToScreen(PechiPlay::Layout.size()));
@@ -32,6 +42,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("pechikoro"));
     QApplication::setQuitOnLastWindowClosed(false); // screens end the game themselves
     InsertFontSubstitutes();
+    KeepFewPixmapsCached();
 
     ShowTitle();
     const int result = Program::Ended() ? 0 : app.exec();

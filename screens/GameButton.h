@@ -21,6 +21,9 @@ class PictureButton : public GameButton {
 public:
     PictureButton(const QPixmap& picture, const QString& word, QWidget* parent);
 
+    // For a button on a window that is closing for good: the picture is not drawn again.
+    void ReleasePicture() { picture_ = QPixmap(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

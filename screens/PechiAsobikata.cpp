@@ -44,7 +44,7 @@ QLabel* TextLabel(const QString& text, QRect geometry, const QFont& font, QWidge
 PechiAsobikata::PechiAsobikata()
 {
     setWindowTitle(QStringLiteral("あそびかた"));
-    setWindowIcon(pechi::pictures::AppIcon());
+    ShowGameIcon();
     setGeometry(TwipRect(3615, 1575, 6705, 7440));
     SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
 

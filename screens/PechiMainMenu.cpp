@@ -22,7 +22,7 @@ PechiMainMenu::PechiMainMenu()
                    Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
-    setWindowIcon(pechi::pictures::AppIcon());
+    ShowGameIcon();
     setGeometry(TwipRect(3615, 1620, 6705, 7455));
     setFixedSize(size());
     SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));

@@ -77,7 +77,7 @@ void PechiPlay::UseRandomSource(pechi::RandomSource source) { InjectedRandom() =
 PechiPlay::PechiPlay()
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
-    setWindowIcon(pechi::pictures::AppIcon());
+    ShowGameIcon();
     setGeometry(Scaled(Layout));
 
     auto* Picture1 = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture")), this);

@@ -9,6 +9,9 @@ class PictureBox : public QWidget {
 public:
     PictureBox(const QPixmap& picture, QWidget* parent);
 
+    // For a box on a window that is closing for good: the picture is not drawn again.
+    void ReleasePicture() { picture_ = QPixmap(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,11 +1,15 @@
 #include "ScreenWindow.h"
 
 #include "FixedSizeHint.h"
+#include "GameButton.h"
 #include "PictureBox.h"
+#include "Pictures.h"
 #include "Program.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -50,6 +54,23 @@ void ScreenWindow::Unload()
 {
     unloading_ = true;
     close();
+    ReleaseDrawing();
+}
+
+// The window itself is deleted once control is back in the main event loop, and a message
+// box that the next screen opens at once holds that up; so its pictures and its drawing
+// surface go now, and two screens' worth are never held at once.
+void ScreenWindow::ReleaseDrawing()
+{
+    for (PictureBox* box : findChildren<PictureBox*>())
+        box->ReleasePicture();
+    for (PictureButton* button : findChildren<PictureButton*>())
+        button->ReleasePicture();
+    for (QLabel* label : findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            label->setPixmap({});
+    if (QBackingStore* store = backingStore())
+        store->resize(QSize(1, 1));
 }
 
 void ScreenWindow::CloseForSessionEnd()
@@ -97,4 +118,13 @@ void ScreenWindow::SetBackground(const QPixmap& picture)
     auto* background = new PictureBox(picture, this);
     background->setGeometry(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()));
     background->lower();
+}
+
+void ScreenWindow::ShowGameIcon()
+{
+    // The icon holds a decoded picture for each of its seven sizes, 360 kB in all; made for
+    // each screen, the one closing and the one opening each held theirs. Never destroyed,
+    // so that no picture outlives the application object at exit.
+    static const QIcon* const icon = new QIcon(pechi::pictures::AppIcon());
+    setWindowIcon(*icon);
 }

@@ -33,8 +33,12 @@ protected:
     // A background drawn from the top-left at its own size, cut where it does not fit.
     void SetBackground(const QPixmap& picture);
 
+    // The game's icon, one copy for every screen that shows it.
+    void ShowGameIcon();
+
 private:
     void CloseForSessionEnd();
+    void ReleaseDrawing();
 
     bool unloading_ = false;
     bool closed_ = false;
