@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The start-up alone, timed closely: exec to the title window mapped, for the game and the
+# floor window taken in turn (so that a build or a burst of other work beside them weighs
+# on both alike), in a private Xvfb with no audio device. Prints each pair, then the
+# medians and their ratio. Release build in build/bench, as tools/bench.sh makes it.
+#   tools/bench/startup.sh [game] [floor]      STARTUP_STARTS=31 starts of each
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+game=${1:-build/bench/app/pechikoro}
+floor=${2:-build/bench-floor/floor_window}
+starts=${STARTUP_STARTS:-31}
+if [ $# -eq 0 ]; then
+    cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/bench --target pechikoro >/dev/null
+fi
+cmake -S tools/bench -B build/bench-floor -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench-floor >/dev/null
+watch=build/bench-floor/map_watch
+
+source tests/install/XvfbGame.sh
+use_scratch_folder
+start_xvfb "$work"
+pids+=("$xvfb_pid")
+export SDL_AUDIODRIVER=none
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Milliseconds from exec to the first map of the window titled Form1 by the program $1,
+# which is then ended. Each start has a runtime folder of its own: the game's lock is new.
+startup_ms() {
+    export XDG_RUNTIME_DIR="$work/runtime-$((++run))"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    "$watch" "$1" >"$work/events" 2>/dev/null &
+    local watch_pid=$! deadline=$((SECONDS + 20)) program
+    until grep -q '^map [0-9.]* Form1$' "$work/events"; do
+        ((SECONDS < deadline)) || fail "$1 showed no title"
+        sleep 0.01
+    done
+    program=$(awk '$1 == "pid" { print $2 }' "$work/events")
+    kill -9 "$program"
+    wait "$watch_pid" 2>/dev/null || true
+    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" { printf "%.1f\n", ($2 - exec) * 1000; exit }' "$work/events"
+}
+
+run=0
+: >"$work/game"
+: >"$work/floor"
+for i in $(seq "$starts"); do
+    startup_ms "$game" >>"$work/game"
+    startup_ms "$floor" >>"$work/floor"
+    echo "  $i: game $(tail -n1 "$work/game") ms, floor $(tail -n1 "$work/floor") ms"
+done
+game_ms=$(median <"$work/game")
+floor_ms=$(median <"$work/floor")
+echo "medians of $starts starts: game $game_ms ms, floor $floor_ms ms, $(awk "BEGIN { printf \"%.2f\", $game_ms / $floor_ms }")× the floor"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
