@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("2.00"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pechikoro"));
     QApplication::setQuitOnLastWindowClosed(false); // screens end the game themselves
-    InsertFontSubstitutes();
+    UseGameFonts();
     KeepFewPixmapsCached();
 
     ShowTitle();

@@ -7,7 +7,9 @@
 inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 
-void InsertFontSubstitutes();
+// Maps the two faces to this system's fonts, and sets the proportional one for the text
+// that the screens give no face (the message boxes).
+void UseGameFonts();
 
 // A face at a size of the layout, drawn at the game's scale.
 QFont GameFont(const QString& family, double pointSize, bool bold, bool italic = false);

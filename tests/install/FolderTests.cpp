@@ -38,7 +38,7 @@ void FolderTests::initTestCase()
 {
     folder_ = qgetenv("GAME_FOLDER").toStdString();
     QVERIFY2(!folder_.empty(), "not run from an odd folder");
-    InsertFontSubstitutes();
+    UseGameFonts();
     PechiPlay::UseRandomSource([] { return 0.0; }); // the left mole is up after each step
     qApp->installEventFilter(this);
 }

@@ -151,7 +151,7 @@ void PlacementTests::initTestCase()
     // Our own lock folder, so a game running elsewhere on this machine does not count.
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    InsertFontSubstitutes();
+    UseGameFonts();
     QApplication::setStyle(new StyleWithButtonIcons);
     area_ = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area_.width() >= 640 && area_.height() >= 480);

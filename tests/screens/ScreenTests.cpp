@@ -80,7 +80,7 @@ void ScreenTests::initTestCase()
     // Our own lock folder, so a game running elsewhere on this machine does not count.
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    InsertFontSubstitutes();
+    UseGameFonts();
 }
 
 void ScreenTests::init()

@@ -61,7 +61,7 @@ private slots:
 
 void ScreenSoakTests::initTestCase()
 {
-    InsertFontSubstitutes();
+    UseGameFonts();
     CountLiveObjects();
 }
 
