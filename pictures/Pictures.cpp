@@ -2,15 +2,17 @@
 
 #include "Twips.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <iterator>
 
 namespace pechi::pictures {
 namespace {
 
-// The ratios the build renders every picture at (see CMakeLists.txt).
+// The ratios the build renders every picture at, and the sizes of the icon (see
+// CMakeLists.txt).
 constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3};
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The rendering made for the screen's ratio, so that no line is resampled; a screen
 // between two of them gets the larger, which scales down more cleanly than the smaller
@@ -39,6 +41,15 @@ QPixmap ScaledDown(const QPixmap& rendering, qreal screenRatio) {
     return pixmap;
 }
 
+// The icon's PNG of a size, read as the PNG it is. Otherwise Qt first asks every image
+// plugin whether it reads the file (even one named as PNG, or given to QIcon by name),
+// which loads each of them and Qt SVG with them.
+QPixmap IconPicture(int size) {
+    QImageReader reader(QStringLiteral(":/pictures/icons/%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 }  // namespace
 
 QPixmap Picture(const QString& name, qreal screenRatio) {
@@ -54,15 +65,11 @@ QPixmap Picture(const QString& name) {
     return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio);
 }
 
-QIcon AppIcon() {
-    // One PNG per size, named by its size: "16.png" … "256.png".
+QIcon AppIcon(int largest) {
     QIcon icon;
-    QDirIterator files(QStringLiteral(":/pictures/icons"), {QStringLiteral("*.png")}, QDir::Files);
-    while (files.hasNext()) {
-        const QFileInfo file = files.nextFileInfo();
-        const int size = file.baseName().toInt();
-        icon.addFile(file.filePath(), QSize(size, size));
-    }
+    for (const int size : kIconSizes)
+        if (size <= largest)
+            icon.addPixmap(IconPicture(size));
     return icon;
 }
 

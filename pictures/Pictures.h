@@ -13,7 +13,7 @@ QPixmap Picture(const QString& name, qreal screenRatio);
 // layout at (see Twips.h).
 QPixmap Picture(const QString& name);
 
-// The game's icon at every size the desktop may ask for.
-QIcon AppIcon();
+// The game's icon at every size the build renders for the desktop, up to largest pixels.
+QIcon AppIcon(int largest = 256);
 
 }  // namespace pechi::pictures

@@ -122,9 +122,12 @@ void ScreenWindow::SetBackground(const QPixmap& picture)
 
 void ScreenWindow::ShowGameIcon()
 {
-    // The icon holds a decoded picture for each of its seven sizes, 360 kB in all; made for
-    // each screen, the one closing and the one opening each held theirs. Never destroyed,
-    // so that no picture outlives the application object at exit.
-    static const QIcon* const icon = new QIcon(pechi::pictures::AppIcon());
+    // A window's own icon shows in its title bar and the task switcher, at most 64 pixels
+    // even at two device pixels to the pixel; launchers take larger ones from the
+    // installed icon theme. Qt converts every size the icon has for each new window, a
+    // message box too: 128 and 256 pixels took 0.7 MB more as the play screen's box opened.
+    // Made once, for every screen; never destroyed, so that no picture outlives the
+    // application object at exit.
+    static const QIcon* const icon = new QIcon(pechi::pictures::AppIcon(64));
     setWindowIcon(*icon);
 }
