@@ -3,21 +3,43 @@
 #include "FixedSizeHint.h"
 #include "ScreenWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <QTimer>
 
 namespace {
 
+// The application's style, but with no pictures on the buttons of a dialog, which some
+// desktops' styles put there (a tick on OK): the game's boxes carry no picture at all.
+// Asked to take the tick off once it is on, the style would still have read its
+// pictures, and Qt shows such a file to every image plugin first, loading Qt SVG.
+class StyleWithoutButtonIcons : public QProxyStyle {
+public:
+    explicit StyleWithoutButtonIcons(QObject* owner) : QProxyStyle(QApplication::style()->name())
+    {
+        setParent(owner);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 class GameMessageBox : public QMessageBox {
 public:
     GameMessageBox(QWidget* parent, const QString& text)
-        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("ぺちころ"), text, QMessageBox::Ok, parent)
+        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("ぺちころ"), text, QMessageBox::NoButton, parent)
     {
-        // Some styles put a tick on OK; the game's boxes carry no picture at all.
-        button(QMessageBox::Ok)->setIcon({});
+        // Only the row of buttons asks; the buttons themselves keep the application's style.
+        findChild<QDialogButtonBox*>()->setStyle(new StyleWithoutButtonIcons(this));
+        setStandardButtons(QMessageBox::Ok);
     }
 
 protected:
