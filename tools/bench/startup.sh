@@ -30,16 +30,19 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 startup_ms() {
     export XDG_RUNTIME_DIR="$work/runtime-$((++run))"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
-    "$watch" "$1" >"$work/events" 2>/dev/null &
+    local events="$XDG_RUNTIME_DIR/events"
+    "$watch" "$1" >"$events" 2>/dev/null &
     local watch_pid=$! deadline=$((SECONDS + 20)) program
-    until grep -q '^map [0-9.]* Form1$' "$work/events"; do
+    until grep -qs '^map [0-9.]* Form1$' "$events"; do
         ((SECONDS < deadline)) || fail "$1 showed no title"
         sleep 0.01
     done
-    program=$(awk '$1 == "pid" { print $2 }' "$work/events")
+    program=$(awk '$1 == "pid" { print $2 }' "$events")
     kill -9 "$program"
     wait "$watch_pid" 2>/dev/null || true
-    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" { printf "%.1f\n", ($2 - exec) * 1000; exit }' "$work/events"
+    # The X server and the kernel clearing up after it would weigh on the next start.
+    sleep 0.2
+    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" { printf "%.1f\n", ($2 - exec) * 1000; exit }' "$events"
 }
 
 run=0
