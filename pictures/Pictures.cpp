@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "JpegPicture.h"
 #include "Twips.h"
 
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ qreal RenderedRatio(qreal screenRatio) {
 
 QPixmap Rendering(const QString& name, qreal ratio) {
     const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
-    QPixmap pixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix));
+    QPixmap pixmap = QPixmap::fromImage(JpegPicture(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix)));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }

@@ -1,0 +1,72 @@
+#include "JpegPicture.h"
+
+#include <QByteArray>
+#include <QResource>
+#include <QSysInfo>
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+// The pictures are decoded here rather than by Qt's JPEG reader, which is a plugin: the
+// title's first picture would wait while Qt looked through its image plugins and loaded
+// that one.
+
+namespace pechi::pictures {
+namespace {
+
+// libjpeg reports a broken file to error_exit, which must not return: it jumps back
+// into Decode, over libjpeg's own C frames.
+struct Errors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf back{};
+};
+
+[[noreturn]] void JumpBack(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<Errors*>(info->err)->back, 1);
+}
+
+// Straight into the layout of QImage::Format_RGB32, opaque.
+constexpr J_COLOR_SPACE kRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// Nothing made after the setjmp has a destructor for the jump back to skip.
+bool Decode(const QByteArray& bytes, QImage& image) {
+    jpeg_decompress_struct info{};
+    Errors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpBack;
+    if (setjmp(errors.back)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = kRgb32;
+    jpeg_start_decompress(&info);
+    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+QImage JpegPicture(const QString& resourcePath) {
+    const QResource resource(resourcePath);
+    if (!resource.isValid())
+        return {};
+    QImage image;
+    return Decode(resource.uncompressedData(), image) ? image : QImage();
+}
+
+}  // namespace pechi::pictures
