@@ -8,17 +8,27 @@
 
 namespace {
 
-void InsertFontSubstitutes()
+// The installed family that each of the two faces is drawn in. A face asked for by the
+// layout's own name would be looked up through fontconfig's aliases for each font made.
+struct InstalledFaces {
+    QString proportional = PGothic;
+    QString fixed = Gothic;
+};
+
+InstalledFaces& Installed()
 {
-    QStringList proportional{"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic"};
-    QStringList fixed{"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic"};
-    // Any installed Japanese font is better than boxes.
-    for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese)) {
-        proportional << family;
-        fixed << family;
-    }
-    QFont::insertSubstitutions(PGothic, proportional);
-    QFont::insertSubstitutions(Gothic, fixed);
+    static InstalledFaces faces;
+    return faces;
+}
+
+// The first of the preferred families that this system has; any installed Japanese font
+// is better than boxes.
+QString FirstInstalled(const QStringList& preferred, const QStringList& japanese, const QString& none)
+{
+    for (const QString& family : preferred)
+        if (japanese.contains(family))
+            return family;
+    return japanese.isEmpty() ? none : japanese.first();
 }
 
 // The message boxes are the only text the screens give no face of their own; they, and
@@ -29,7 +39,7 @@ void InsertFontSubstitutes()
 void UseProportionalGothicByDefault()
 {
     QFont face = QApplication::font();
-    face.setFamily(PGothic);
+    face.setFamily(Installed().proportional);
     QApplication::setFont(face);
 }
 
@@ -37,13 +47,16 @@ void UseProportionalGothicByDefault()
 
 void UseGameFonts()
 {
-    InsertFontSubstitutes();
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    Installed().proportional =
+        FirstInstalled({"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic"}, japanese, PGothic);
+    Installed().fixed = FirstInstalled({"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic"}, japanese, Gothic);
     UseProportionalGothicByDefault();
 }
 
 QFont GameFont(const QString& family, double pointSize, bool bold, bool italic)
 {
-    QFont font(family);
+    QFont font(family == PGothic ? Installed().proportional : family == Gothic ? Installed().fixed : family);
     // Smaller with the layout, so that every line keeps to the box laid out for it.
     font.setPointSizeF(pointSize * LayoutScale());
     font.setBold(bold);
