@@ -1,3 +1,4 @@
+#include "JpegPicture.h"
 #include "Pictures.h"
 #include "Renderings.h"
 
@@ -77,6 +78,24 @@ TEST(Pictures, EveryRenderingIsAJfifFileOfTheRightSize) {
             EXPECT_TRUE(head.startsWith("\xFF\xD8\xFF\xE0") && head.endsWith(QByteArray("JFIF\0", 5)));
             EXPECT_EQ(QImageReader(path).size(), RenderedSize(expected.size, ratio));
         }
+    }
+}
+
+// The game decodes its pictures itself; they must come out as Qt's own reader gives them,
+// pixel for pixel (a channel out of place would turn the grass blue).
+TEST(Pictures, EveryRenderingDecodesAsQtReadsIt) {
+    for (const Expected& expected : kPictures)
+        for (const qreal ratio : kRatios) {
+            SCOPED_TRACE(std::string(expected.name) + " at " + std::to_string(ratio));
+            EXPECT_EQ(JpegPicture(RenderingPath(QString::fromLatin1(expected.name), ratio)),
+                      Rendering(QString::fromLatin1(expected.name), ratio));
+        }
+}
+
+TEST(Pictures, WhatIsNoJpegDecodesToNothing) {
+    for (const char* path : {":/pictures/icons/16.png", ":/pictures/icons", ":/pictures/NoSuchPicture.jpg"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(JpegPicture(QString::fromLatin1(path)).isNull());
     }
 }
 
