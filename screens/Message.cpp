@@ -38,7 +38,8 @@ public:
         : QMessageBox(QMessageBox::NoIcon, QStringLiteral("ぺちころ"), text, QMessageBox::NoButton, parent)
     {
         // Only the row of buttons asks; the buttons themselves keep the application's style.
-        findChild<QDialogButtonBox*>()->setStyle(new StyleWithoutButtonIcons(this));
+        if (auto* buttons = findChild<QDialogButtonBox*>())
+            buttons->setStyle(new StyleWithoutButtonIcons(this));
         setStandardButtons(QMessageBox::Ok);
     }
 
