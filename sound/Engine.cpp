@@ -9,7 +9,8 @@
 //   device (which may hang on a sound server that never answers: nothing else waits for
 //   it), makes the one synthesiser and loads its soundfont, and then carries out the
 //   commands in order: those that came meanwhile were kept. It owns every player and
-//   effect, and closes the device while all is quiet. It ends when Shutdown() asks,
+//   effect, reads the samples of a tune's presets when the tune is opened (so the audio
+//   callback never reads the soundfont), and closes the device while all is quiet. It ends when Shutdown() asks,
 //   after closing the device; if it is still stuck in the device after the bound,
 //   Shutdown() leaves it behind and the process ends without it.
 // - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
@@ -28,10 +29,11 @@
 #include <Sound.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <utility>
+#include <variant>
 
 namespace pechi::sound {
 namespace {
@@ -288,6 +290,7 @@ void Engine::CarryOut(Command& command)
 {
     switch (command.What) {
     case Command::Kind::Load:
+        KeepSamplesOf(command.Bytes);
         tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
         break;
     case Command::Kind::Play:
@@ -309,6 +312,18 @@ void Engine::CarryOut(Command& command)
             StartEffect(command.Path);
         break;
     }
+}
+
+void Engine::KeepSamplesOf(const std::vector<std::uint8_t>& tune)
+{
+    if (!musicReady_)
+        return;
+    const MidiCheck check = ReadMidi(tune, TuneLimit);
+    if (const auto* summary = std::get_if<MidiSummary>(&check))
+        music_.KeepSamples(summary->Presets);
+    // Each read parses the soundfont's presets again and leaves them freed in this
+    // thread's own heap.
+    malloc_trim(0);
 }
 
 void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)

@@ -17,6 +17,8 @@ constexpr float FadeStep = 1.0f / (FadeSeconds * static_cast<float>(synth::Sampl
 // that stalls longer leaves the player in memory rather than pulling it from under the callback.
 constexpr auto LetGoBound = std::chrono::seconds(1);
 
+constexpr int DrumBank = 128;
+
 // Two of the synthesiser's 64-frame blocks: in the first a stopped player sends its
 // all-sound-off, in the second that takes effect.
 constexpr int StopFrames = 128;
@@ -44,6 +46,9 @@ bool Music::Make(const SoundLibrary& sound)
     sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
     // The soundfont's samples stay swappable like any other memory.
     sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
+    // The tunes use a dozen of the soundfont's presets: only their samples are read
+    // (see KeepSamples), which halves what the soundfont holds in memory.
+    sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth_ = sound.new_fluid_synth(settings);
     if (!synth_)
         qCWarning(lcSound) << "cannot play tunes: the synthesiser does not start";
@@ -57,12 +62,32 @@ bool Music::LoadSoundFont(const std::string& list)
         const std::size_t end = std::min(list.find_first_of(":;", from), list.size());
         const std::string path = list.substr(from, end - from);
         if (!path.empty())
-            hasSoundFont_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED;
+            soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
+        hasSoundFont_ = soundFontId_ != FLUID_FAILED;
         from = end + 1;
     }
     if (!hasSoundFont_)
         qCWarning(lcSound) << "cannot play tunes: no soundfont loads from" << list.c_str();
     return hasSoundFont_;
+}
+
+void Music::KeepSamples(const std::vector<Preset>& presets)
+{
+    fluid_sfont_t* soundFont = hasSoundFont_ ? sound_->fluid_synth_get_sfont_by_id(synth_, soundFontId_) : nullptr;
+    if (!soundFont)
+        return;
+    for (const Preset& asked : presets) {
+        // What the synthesiser plays for a program the soundfont lacks: the first drum
+        // kit, or the program in bank 0, or else the first program.
+        const std::vector<Preset> standIns = asked.Bank == DrumBank
+                                                 ? std::vector<Preset>{asked, {DrumBank, 0}}
+                                                 : std::vector<Preset>{asked, {0, asked.Program}, {0, 0}};
+        const auto found = std::find_if(standIns.begin(), standIns.end(), [&](const Preset& preset) {
+            return sound_->fluid_sfont_get_preset(soundFont, preset.Bank, preset.Program) != nullptr;
+        });
+        if (found != standIns.end())
+            sound_->fluid_synth_pin_preset(synth_, soundFontId_, found->Bank, found->Program);
+    }
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)

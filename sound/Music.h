@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiFile.h"
 #include "SoundLibrary.h"
 
 #include <array>
@@ -24,8 +25,15 @@ public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
     // Sound thread. Tries each soundfont of the list (':' or ';' between them) until one
-    // loads; without one, tunes play in silence.
+    // loads; without one, tunes play in silence. Only the soundfont's presets are read
+    // here; their samples are read as the presets are needed, and the channels' first
+    // presets are the only ones ready at once.
     bool LoadSoundFont(const std::string& list);
+    // Sound thread. Reads the samples of these presets, or of those the synthesiser plays
+    // in their place when the soundfont lacks them, and keeps them for the rest of the
+    // run, so that no program change of a tune reads the soundfont on the audio callback.
+    // Meant for while nothing sounds: a playing tune's notes wait for the reads.
+    void KeepSamples(const std::vector<Preset>& presets);
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
     // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
@@ -67,6 +75,7 @@ private:
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool hasSoundFont_ = false;
+    int soundFontId_ = FLUID_FAILED;
 
     std::mutex lock_;
     Request requested_;               // guarded by lock_
