@@ -32,6 +32,8 @@
 #include <cstdlib>
 #include <exception>
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <utility>
 #include <variant>
 
@@ -49,6 +51,26 @@ constexpr auto FadeBound = std::chrono::milliseconds(100);
 // that would otherwise wake every buffer to mix silence; the next sound opens it again.
 constexpr auto QuietCheck = std::chrono::seconds(1);
 constexpr auto RestAfter = std::chrono::seconds(5);
+
+// Woken by a command, the sound thread must not take the processor from the caller that
+// woke it: with every core busy, the user-interface thread would otherwise wait out the
+// command, a whole effect's read and decoding among them. Threads of the batch policy
+// never preempt on waking; they run once a core is free or at the next scheduler tick.
+// The audio threads the device brings must preempt, so they are made under the normal
+// policy, which they inherit.
+void ScheduleAs(int policy)
+{
+    const sched_param priority{};
+    pthread_setschedparam(pthread_self(), policy, &priority);
+}
+
+class NormalScheduling {
+public:
+    NormalScheduling() { ScheduleAs(SCHED_OTHER); }
+    ~NormalScheduling() { ScheduleAs(SCHED_BATCH); }
+    NormalScheduling(const NormalScheduling&) = delete;
+    NormalScheduling& operator=(const NormalScheduling&) = delete;
+};
 
 // The synthesiser reports through these; a broken soundfont or tune could say a lot, so
 // only the first few reach the sound log.
@@ -166,6 +188,7 @@ void Engine::Run() noexcept
         OpenDevice();
         if (state_.load() == State::Open)
             StartMusic();
+        ScheduleAs(SCHED_BATCH);
         Serve();
         CloseDevice();
     } catch (const std::exception& error) {
@@ -275,6 +298,7 @@ bool Engine::Resume()
     if (deviceRunning_)
         return true;
     const SoundLibrary& sound = *sound_.load();
+    const NormalScheduling forTheAudioThread;
     if (sound.Mix_OpenAudioDevice(static_cast<int>(synth::SampleRate), AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
         qCWarning(lcSound) << "cannot open the audio device again:" << sound.SDL_GetError();
         return false;
