@@ -164,9 +164,25 @@ void Music::Render(void* music, std::uint8_t* stream, int bytes) noexcept
 void Music::RenderInto(std::int16_t* frames, int count)
 {
     const std::lock_guard guard(lock_);
+    for (int done = 0; done < count;) {
+        if (aheadFrom_ == aheadTo_ && !RenderAhead())
+            return; // the mixer's silence stays
+        const int taken = std::min(count - done, aheadTo_ - aheadFrom_);
+        std::copy_n(ahead_.begin() + 2 * aheadFrom_, 2 * taken, frames + 2 * done);
+        aheadFrom_ += taken;
+        done += taken;
+    }
+}
+
+// The next frames of the tune into ahead_; false when none sounds.
+bool Music::RenderAhead()
+{
     FollowRequest();
-    if (phase_ != Phase::Silent)
-        Synthesise(frames, count);
+    if (phase_ == Phase::Silent)
+        return false;
+    aheadFrom_ = 0;
+    aheadTo_ = Synthesise();
+    return true;
 }
 
 void Music::FollowRequest()
@@ -186,28 +202,23 @@ void Music::FollowRequest()
     }
 }
 
-void Music::Synthesise(std::int16_t* frames, int count)
+// Renders AheadFrames into ahead_; returns how many of them sound: a fade ends the tune
+// within them, and the next one starts right after it.
+int Music::Synthesise()
 {
-    for (int done = 0; done < count && phase_ != Phase::Silent;) {
-        const int chunk = std::min<int>(count - done, static_cast<int>(left_.size()));
-        sound_->fluid_synth_write_float(synth_, chunk, left_.data(), 0, 1, right_.data(), 0, 1);
-        std::int16_t* out = frames + 2 * done;
-        if (phase_ == Phase::FadingOut) {
-            for (int i = 0; i < chunk; ++i) {
-                gain_ = std::max(0.0f, gain_ - FadeStep);
-                out[2 * i] = Sample(left_[i] * gain_);
-                out[2 * i + 1] = Sample(right_[i] * gain_);
-            }
-        } else {
-            for (int i = 0; i < chunk; ++i) {
-                out[2 * i] = Sample(left_[i]);
-                out[2 * i + 1] = Sample(right_[i]);
-            }
-        }
-        done += chunk;
-        if (phase_ == Phase::FadingOut && gain_ == 0)
+    sound_->fluid_synth_write_float(synth_, AheadFrames, left_.data(), 0, 1, right_.data(), 0, 1);
+    const bool fading = phase_ == Phase::FadingOut;
+    for (int i = 0; i < AheadFrames; ++i) {
+        if (fading)
+            gain_ = std::max(0.0f, gain_ - FadeStep);
+        ahead_[2 * i] = Sample(left_[i] * gain_);
+        ahead_[2 * i + 1] = Sample(right_[i] * gain_);
+        if (gain_ == 0) {
             FallSilent();
+            return i + 1;
+        }
     }
+    return AheadFrames;
 }
 
 void Music::FallSilent()

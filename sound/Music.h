@@ -67,8 +67,9 @@ private:
     enum class Phase { Silent, Sounding, FadingOut };
 
     void RenderInto(std::int16_t* frames, int count);
+    bool RenderAhead();
     void FollowRequest();
-    void Synthesise(std::int16_t* frames, int count);
+    int Synthesise();
     void FallSilent();
     bool Sounding(fluid_player_t* player);
 
@@ -86,7 +87,14 @@ private:
     Request current_; // the last play started
     Phase phase_ = Phase::Silent;
     float gain_ = 0;
-    std::array<float, 1024> left_{}, right_{};
+    // The synthesiser renders four of the device's buffers at a time and hands them out one
+    // by one: every render brings its voices, reverb and chorus into the processor's caches
+    // anew, and doing that a quarter as often takes about a tenth off the sound's share of
+    // the processor. A stop starts its fade up to 23 ms later for it.
+    static constexpr int AheadFrames = 1024;
+    std::array<float, AheadFrames> left_{}, right_{};
+    std::array<std::int16_t, 2 * AheadFrames> ahead_{};
+    int aheadFrom_ = 0, aheadTo_ = 0; // the frames of ahead_ not handed out yet
 };
 
 } // namespace pechi::sound
