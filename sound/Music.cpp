@@ -180,8 +180,9 @@ bool Music::RenderAhead()
     FollowRequest();
     if (phase_ == Phase::Silent)
         return false;
+    Synthesise();
     aheadFrom_ = 0;
-    aheadTo_ = Synthesise();
+    aheadTo_ = AheadFrames;
     return true;
 }
 
@@ -202,9 +203,7 @@ void Music::FollowRequest()
     }
 }
 
-// Renders AheadFrames into ahead_; returns how many of them sound: a fade ends the tune
-// within them, and the next one starts right after it.
-int Music::Synthesise()
+void Music::Synthesise()
 {
     sound_->fluid_synth_write_float(synth_, AheadFrames, left_.data(), 0, 1, right_.data(), 0, 1);
     const bool fading = phase_ == Phase::FadingOut;
@@ -213,12 +212,11 @@ int Music::Synthesise()
             gain_ = std::max(0.0f, gain_ - FadeStep);
         ahead_[2 * i] = Sample(left_[i] * gain_);
         ahead_[2 * i + 1] = Sample(right_[i] * gain_);
-        if (gain_ == 0) {
-            FallSilent();
-            return i + 1;
-        }
     }
-    return AheadFrames;
+    // A fade starts with a render and ends within the next one, whose rest is silence: a
+    // moment of it (21 ms) comes between a stopped tune and the next.
+    if (fading && gain_ == 0)
+        FallSilent();
 }
 
 void Music::FallSilent()

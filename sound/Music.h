@@ -69,7 +69,7 @@ private:
     void RenderInto(std::int16_t* frames, int count);
     bool RenderAhead();
     void FollowRequest();
-    int Synthesise();
+    void Synthesise();
     void FallSilent();
     bool Sounding(fluid_player_t* player);
 
