@@ -10,9 +10,11 @@
 //   it), makes the one synthesiser and loads its soundfont, and then carries out the
 //   commands in order: those that came meanwhile were kept. It owns every player and
 //   effect, reads the samples of a tune's presets when the tune is opened (so the audio
-//   callback never reads the soundfont), and closes the device while all is quiet. It ends when Shutdown() asks,
-//   after closing the device; if it is still stuck in the device after the bound,
-//   Shutdown() leaves it behind and the process ends without it.
+//   callback never reads the soundfont), and closes the device while all is quiet. It
+//   ends when Shutdown() asks, after closing the device; if it is still stuck in the
+//   device after the bound, Shutdown() leaves it behind and the process ends without it.
+//   It runs under the batch scheduling policy (see ScheduleAs), the audio thread under
+//   the normal one.
 // - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
 //   and mixes the effect channel. It shares only Music's state with the sound thread,
 //   under Music's lock: the callback holds it while it renders one buffer, the sound

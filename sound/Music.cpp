@@ -46,8 +46,8 @@ bool Music::Make(const SoundLibrary& sound)
     sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
     // The soundfont's samples stay swappable like any other memory.
     sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
-    // The tunes use a dozen of the soundfont's presets: only their samples are read
-    // (see KeepSamples), which halves what the soundfont holds in memory.
+    // The tunes use a dozen of the soundfont's presets: only their samples are read (see
+    // KeepSamples), 0.85 of TimGM6mb's 5.5 MiB.
     sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth_ = sound.new_fluid_synth(settings);
     if (!synth_)
