@@ -9,9 +9,12 @@
 //   device (which may hang on a sound server that never answers: nothing else waits for
 //   it), makes the one synthesiser and loads its soundfont, and then carries out the
 //   commands in order: those that came meanwhile were kept. It owns every player and
-//   effect, and closes the device while all is quiet. It ends when Shutdown() asks,
-//   after closing the device; if it is still stuck in the device after the bound,
-//   Shutdown() leaves it behind and the process ends without it.
+//   effect, reads the samples of a tune's presets when the tune is opened (so the audio
+//   callback never reads the soundfont), and closes the device while all is quiet. It
+//   ends when Shutdown() asks, after closing the device; if it is still stuck in the
+//   device after the bound, Shutdown() leaves it behind and the process ends without it.
+//   It runs under the batch scheduling policy (see ScheduleAs), the audio thread under
+//   the normal one.
 // - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
 //   and mixes the effect channel. It shares only Music's state with the sound thread,
 //   under Music's lock: the callback holds it while it renders one buffer, the sound
@@ -28,10 +31,13 @@
 #include <Sound.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <utility>
+#include <variant>
 
 namespace pechi::sound {
 namespace {
@@ -47,6 +53,26 @@ constexpr auto FadeBound = std::chrono::milliseconds(100);
 // that would otherwise wake every buffer to mix silence; the next sound opens it again.
 constexpr auto QuietCheck = std::chrono::seconds(1);
 constexpr auto RestAfter = std::chrono::seconds(5);
+
+// Woken by a command, the sound thread must not take the processor from the caller that
+// woke it: with every core busy, the user-interface thread would otherwise wait out the
+// command, a whole effect's read and decoding among them. Threads of the batch policy
+// never preempt on waking; they run once a core is free or at the next scheduler tick.
+// The audio threads the device brings must preempt, so they are made under the normal
+// policy, which they inherit.
+void ScheduleAs(int policy)
+{
+    const sched_param priority{};
+    pthread_setschedparam(pthread_self(), policy, &priority);
+}
+
+class NormalScheduling {
+public:
+    NormalScheduling() { ScheduleAs(SCHED_OTHER); }
+    ~NormalScheduling() { ScheduleAs(SCHED_BATCH); }
+    NormalScheduling(const NormalScheduling&) = delete;
+    NormalScheduling& operator=(const NormalScheduling&) = delete;
+};
 
 // The synthesiser reports through these; a broken soundfont or tune could say a lot, so
 // only the first few reach the sound log.
@@ -164,6 +190,7 @@ void Engine::Run() noexcept
         OpenDevice();
         if (state_.load() == State::Open)
             StartMusic();
+        ScheduleAs(SCHED_BATCH);
         Serve();
         CloseDevice();
     } catch (const std::exception& error) {
@@ -273,6 +300,7 @@ bool Engine::Resume()
     if (deviceRunning_)
         return true;
     const SoundLibrary& sound = *sound_.load();
+    const NormalScheduling forTheAudioThread;
     if (sound.Mix_OpenAudioDevice(static_cast<int>(synth::SampleRate), AUDIO_S16SYS, 2, BufferFrames, nullptr, 0) != 0) {
         qCWarning(lcSound) << "cannot open the audio device again:" << sound.SDL_GetError();
         return false;
@@ -288,6 +316,7 @@ void Engine::CarryOut(Command& command)
 {
     switch (command.What) {
     case Command::Kind::Load:
+        KeepSamplesOf(command.Bytes);
         tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
         break;
     case Command::Kind::Play:
@@ -309,6 +338,18 @@ void Engine::CarryOut(Command& command)
             StartEffect(command.Path);
         break;
     }
+}
+
+void Engine::KeepSamplesOf(const std::vector<std::uint8_t>& tune)
+{
+    if (!musicReady_)
+        return;
+    const MidiCheck check = ReadMidi(tune, TuneLimit);
+    if (const auto* summary = std::get_if<MidiSummary>(&check))
+        music_.KeepSamples(summary->Presets);
+    // Each read parses the soundfont's presets again and leaves them freed in this
+    // thread's own heap.
+    malloc_trim(0);
 }
 
 void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)

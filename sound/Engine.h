@@ -60,6 +60,7 @@ private:
     void RestWhenQuiet();
     bool Resume();
     void CarryOut(Command& command);
+    void KeepSamplesOf(const std::vector<std::uint8_t>& tune);
     void PlayTuneFromStart(int tune, std::uint64_t serial);
     void StartEffect(const std::string& path);
     Mix_Chunk* DecodeEffect(const std::string& path);

@@ -1,6 +1,8 @@
 #include "MidiFile.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <vector>
@@ -54,12 +56,57 @@ private:
     std::size_t pos_ = 0;
 };
 
+constexpr int Channels = 16;
+constexpr int DrumChannel = 9;
+constexpr int DrumBank = 128;
+
 // Everything the tracks read so far have told.
 struct Tune {
     std::vector<std::uint64_t> Ticks; // when each event comes, track after track
     std::map<std::uint64_t, std::uint32_t> Tempi; // microseconds a quarter note, from a tick on
     int Notes = 0;
+    // Each channel's bank selects and program changes, whenever and in whichever track
+    // they come; bank 0 and program 0 are where every channel starts.
+    std::array<std::bitset<128>, Channels> Banks{}, Programs{};
 };
+
+void NoteChannelMessage(std::uint8_t status, std::uint32_t data1, std::uint32_t data2, Tune& tune)
+{
+    const int channel = status & 0x0F;
+    switch (status & 0xF0) {
+    case 0x90:
+        if (data2 > 0)
+            ++tune.Notes;
+        break;
+    case 0xB0:
+        if (data1 == 0)
+            tune.Banks[channel].set(data2);
+        break;
+    case 0xC0:
+        tune.Programs[channel].set(data1);
+        break;
+    }
+}
+
+std::vector<Preset> Presets(const Tune& tune)
+{
+    std::vector<Preset> presets;
+    for (int channel = 0; channel < Channels; ++channel) {
+        std::bitset<128> banks = tune.Banks[channel], programs = tune.Programs[channel];
+        banks.set(0);
+        programs.set(0);
+        for (int bank = 0; bank < 128; ++bank) {
+            if (!banks.test(bank) || (channel == DrumChannel && bank > 0))
+                continue;
+            for (int program = 0; program < 128; ++program)
+                if (programs.test(program))
+                    presets.push_back({channel == DrumChannel ? DrumBank : bank, program});
+        }
+    }
+    std::sort(presets.begin(), presets.end());
+    presets.erase(std::unique(presets.begin(), presets.end()), presets.end());
+    return presets;
+}
 
 // Bytes of data that follow a channel message's status byte.
 int DataBytes(std::uint8_t status)
@@ -127,8 +174,7 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
         const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
             return MidiFault::Malformed;
-        if ((status & 0xF0) == 0x90 && *data2 > 0)
-            ++tune.Notes;
+        NoteChannelMessage(status, *data1, *data2, tune);
     }
     return MidiFault::Malformed; // a track must end with its end-of-track event
 }
@@ -224,7 +270,8 @@ MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits
     const std::size_t busiest = Busiest(times, limits.AtOnceSeconds);
     if (busiest > limits.EventsAtOnce)
         return MidiFault::TooBusy;
-    return MidiSummary{static_cast<int>(*format), static_cast<int>(*tracks), tune.Notes, times.size(), busiest, times.back()};
+    return MidiSummary{static_cast<int>(*format), static_cast<int>(*tracks), tune.Notes, times.size(), busiest,
+                       times.back(), Presets(tune)};
 }
 
 } // namespace pechi::sound

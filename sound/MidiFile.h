@@ -1,9 +1,11 @@
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <variant>
+#include <vector>
 
 namespace pechi::sound {
 
@@ -17,6 +19,13 @@ struct TuneLimits {
     double AtOnceSeconds;
 };
 
+// A soundfont preset a tune can sound: bank 128 holds the drum kits.
+struct Preset {
+    int Bank;
+    int Program;
+    auto operator<=>(const Preset&) const = default;
+};
+
 // What a Standard MIDI File holds, read all the way through.
 struct MidiSummary {
     int Format;
@@ -25,6 +34,11 @@ struct MidiSummary {
     std::size_t Events;
     std::size_t BusiestMoment; // the most events within any AtOnceSeconds
     double Seconds; // from the start to the last event of any track
+    // Every preset a channel can come to sound, in order: its program changes in each
+    // bank its bank selects name (controller 0, as General MIDI's GS style reads them),
+    // from bank 0 and program 0, where every channel starts. The drum channel (10)
+    // ignores bank selects and plays its programs from bank 128.
+    std::vector<Preset> Presets;
 };
 
 // Why a file is not a tune the synthesiser may have.

@@ -17,6 +17,8 @@ constexpr float FadeStep = 1.0f / (FadeSeconds * static_cast<float>(synth::Sampl
 // that stalls longer leaves the player in memory rather than pulling it from under the callback.
 constexpr auto LetGoBound = std::chrono::seconds(1);
 
+constexpr int DrumBank = 128;
+
 // Two of the synthesiser's 64-frame blocks: in the first a stopped player sends its
 // all-sound-off, in the second that takes effect.
 constexpr int StopFrames = 128;
@@ -44,6 +46,9 @@ bool Music::Make(const SoundLibrary& sound)
     sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
     // The soundfont's samples stay swappable like any other memory.
     sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
+    // The tunes use a dozen of the soundfont's presets: only their samples are read (see
+    // KeepSamples), 0.85 of TimGM6mb's 5.5 MiB.
+    sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth_ = sound.new_fluid_synth(settings);
     if (!synth_)
         qCWarning(lcSound) << "cannot play tunes: the synthesiser does not start";
@@ -57,12 +62,32 @@ bool Music::LoadSoundFont(const std::string& list)
         const std::size_t end = std::min(list.find_first_of(":;", from), list.size());
         const std::string path = list.substr(from, end - from);
         if (!path.empty())
-            hasSoundFont_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED;
+            soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
+        hasSoundFont_ = soundFontId_ != FLUID_FAILED;
         from = end + 1;
     }
     if (!hasSoundFont_)
         qCWarning(lcSound) << "cannot play tunes: no soundfont loads from" << list.c_str();
     return hasSoundFont_;
+}
+
+void Music::KeepSamples(const std::vector<Preset>& presets)
+{
+    fluid_sfont_t* soundFont = hasSoundFont_ ? sound_->fluid_synth_get_sfont_by_id(synth_, soundFontId_) : nullptr;
+    if (!soundFont)
+        return;
+    for (const Preset& asked : presets) {
+        // What the synthesiser plays for a program the soundfont lacks: the first drum
+        // kit, or the program in bank 0, or else the first program.
+        const std::vector<Preset> standIns = asked.Bank == DrumBank
+                                                 ? std::vector<Preset>{asked, {DrumBank, 0}}
+                                                 : std::vector<Preset>{asked, {0, asked.Program}, {0, 0}};
+        const auto found = std::find_if(standIns.begin(), standIns.end(), [&](const Preset& preset) {
+            return sound_->fluid_sfont_get_preset(soundFont, preset.Bank, preset.Program) != nullptr;
+        });
+        if (found != standIns.end())
+            sound_->fluid_synth_pin_preset(synth_, soundFontId_, found->Bank, found->Program);
+    }
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
@@ -139,9 +164,26 @@ void Music::Render(void* music, std::uint8_t* stream, int bytes) noexcept
 void Music::RenderInto(std::int16_t* frames, int count)
 {
     const std::lock_guard guard(lock_);
+    for (int done = 0; done < count;) {
+        if (aheadFrom_ == aheadTo_ && !RenderAhead())
+            return; // the mixer's silence stays
+        const int taken = std::min(count - done, aheadTo_ - aheadFrom_);
+        std::copy_n(ahead_.begin() + 2 * aheadFrom_, 2 * taken, frames + 2 * done);
+        aheadFrom_ += taken;
+        done += taken;
+    }
+}
+
+// The next frames of the tune into ahead_; false when none sounds.
+bool Music::RenderAhead()
+{
     FollowRequest();
-    if (phase_ != Phase::Silent)
-        Synthesise(frames, count);
+    if (phase_ == Phase::Silent)
+        return false;
+    Synthesise();
+    aheadFrom_ = 0;
+    aheadTo_ = AheadFrames;
+    return true;
 }
 
 void Music::FollowRequest()
@@ -161,28 +203,20 @@ void Music::FollowRequest()
     }
 }
 
-void Music::Synthesise(std::int16_t* frames, int count)
+void Music::Synthesise()
 {
-    for (int done = 0; done < count && phase_ != Phase::Silent;) {
-        const int chunk = std::min<int>(count - done, static_cast<int>(left_.size()));
-        sound_->fluid_synth_write_float(synth_, chunk, left_.data(), 0, 1, right_.data(), 0, 1);
-        std::int16_t* out = frames + 2 * done;
-        if (phase_ == Phase::FadingOut) {
-            for (int i = 0; i < chunk; ++i) {
-                gain_ = std::max(0.0f, gain_ - FadeStep);
-                out[2 * i] = Sample(left_[i] * gain_);
-                out[2 * i + 1] = Sample(right_[i] * gain_);
-            }
-        } else {
-            for (int i = 0; i < chunk; ++i) {
-                out[2 * i] = Sample(left_[i]);
-                out[2 * i + 1] = Sample(right_[i]);
-            }
-        }
-        done += chunk;
-        if (phase_ == Phase::FadingOut && gain_ == 0)
-            FallSilent();
+    sound_->fluid_synth_write_float(synth_, AheadFrames, left_.data(), 0, 1, right_.data(), 0, 1);
+    const bool fading = phase_ == Phase::FadingOut;
+    for (int i = 0; i < AheadFrames; ++i) {
+        if (fading)
+            gain_ = std::max(0.0f, gain_ - FadeStep);
+        ahead_[2 * i] = Sample(left_[i] * gain_);
+        ahead_[2 * i + 1] = Sample(right_[i] * gain_);
     }
+    // A fade starts with a render and ends within the next one, whose rest is silence: a
+    // moment of it (21 ms) comes between a stopped tune and the next.
+    if (fading && gain_ == 0)
+        FallSilent();
 }
 
 void Music::FallSilent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiFile.h"
 #include "SoundLibrary.h"
 
 #include <array>
@@ -24,8 +25,15 @@ public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
     // Sound thread. Tries each soundfont of the list (':' or ';' between them) until one
-    // loads; without one, tunes play in silence.
+    // loads; without one, tunes play in silence. Only the soundfont's presets are read
+    // here; their samples are read as the presets are needed, and the channels' first
+    // presets are the only ones ready at once.
     bool LoadSoundFont(const std::string& list);
+    // Sound thread. Reads the samples of these presets, or of those the synthesiser plays
+    // in their place when the soundfont lacks them, and keeps them for the rest of the
+    // run, so that no program change of a tune reads the soundfont on the audio callback.
+    // Meant for while nothing sounds: a playing tune's notes wait for the reads.
+    void KeepSamples(const std::vector<Preset>& presets);
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
     // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
@@ -59,14 +67,16 @@ private:
     enum class Phase { Silent, Sounding, FadingOut };
 
     void RenderInto(std::int16_t* frames, int count);
+    bool RenderAhead();
     void FollowRequest();
-    void Synthesise(std::int16_t* frames, int count);
+    void Synthesise();
     void FallSilent();
     bool Sounding(fluid_player_t* player);
 
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool hasSoundFont_ = false;
+    int soundFontId_ = FLUID_FAILED;
 
     std::mutex lock_;
     Request requested_;               // guarded by lock_
@@ -77,7 +87,14 @@ private:
     Request current_; // the last play started
     Phase phase_ = Phase::Silent;
     float gain_ = 0;
-    std::array<float, 1024> left_{}, right_{};
+    // The synthesiser renders four of the device's buffers at a time and hands them out one
+    // by one: every render brings its voices, reverb and chorus into the processor's caches
+    // anew, and doing that a quarter as often takes about a tenth off the sound's share of
+    // the processor. A stop starts its fade up to 23 ms later for it.
+    static constexpr int AheadFrames = 1024;
+    std::array<float, AheadFrames> left_{}, right_{};
+    std::array<std::int16_t, 2 * AheadFrames> ahead_{};
+    int aheadFrom_ = 0, aheadTo_ = 0; // the frames of ahead_ not handed out yet
 };
 
 } // namespace pechi::sound

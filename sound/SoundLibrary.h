@@ -35,6 +35,9 @@ struct SoundLibrary {
     decltype(&::fluid_settings_setnum) fluid_settings_setnum;
     decltype(&::new_fluid_synth) new_fluid_synth;
     decltype(&::fluid_synth_sfload) fluid_synth_sfload;
+    decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id;
+    decltype(&::fluid_sfont_get_preset) fluid_sfont_get_preset;
+    decltype(&::fluid_synth_pin_preset) fluid_synth_pin_preset;
     decltype(&::fluid_synth_write_float) fluid_synth_write_float;
     decltype(&::fluid_synth_system_reset) fluid_synth_system_reset;
     decltype(&::new_fluid_player) new_fluid_player;

@@ -78,6 +78,36 @@ TEST(MidiFile, ReadsNotesAndLengthThroughTempoChanges)
     EXPECT_DOUBLE_EQ(summary->Seconds, 1.0 + 2.0);
 }
 
+// The synthesiser keeps in memory only the samples of the presets a tune can select, so
+// every one it can reach must be named: a program change or bank select missed here would
+// read the soundfont while the tune plays.
+TEST(MidiFile, NamesEveryPresetItsChannelsCanSelect)
+{
+    const struct {
+        const char* What;
+        Bytes File;
+        std::vector<Preset> Expected;
+    } cases[] = {
+        {"no program changes: each channel's first preset", Concat({Header(1), Track(EndOfTrack)}), {{0, 0}, {128, 0}}},
+        {"program changes on two channels, one in running status",
+         Concat({Header(1), Track({0x00, 0xC1, 84, 0x00, 0xC3, 62, 0x10, 40, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{0, 0}, {0, 40}, {0, 62}, {0, 84}, {128, 0}}},
+        {"bank select in one track, program change in the next",
+         Concat({Header(2), Track({0x00, 0xB2, 0, 8, 0x00, 0xB2, 32, 3, 0x00, 0xFF, 0x2F, 0x00}),
+                 Track({0x60, 0xC2, 14, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{0, 0}, {0, 14}, {8, 0}, {8, 14}, {128, 0}}},
+        {"drum kits come from bank 128 whatever the bank select",
+         Concat({Header(1), Track({0x00, 0xB9, 0, 5, 0x00, 0xC9, 25, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{0, 0}, {128, 0}, {128, 25}}},
+    };
+    for (const auto& tune : cases) {
+        SCOPED_TRACE(tune.What);
+        const auto summary = Summary(tune.File);
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->Presets, tune.Expected);
+    }
+}
+
 TEST(MidiFile, SkipsChunksOfUnknownKinds)
 {
     const Bytes foreign{'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2};

@@ -15,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -116,6 +118,38 @@ void CommandTimes(const std::string& folder)
     report("all", all);
 }
 
+// The first play of an effect reads, checks and decodes its file on the sound thread,
+// every later one only starts it: both timed on this thread, each over twenty files of
+// their own (copies of the hit), a hit's time apart.
+void FirstPlayTimes(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    constexpr int files = 20;
+    const fs::path copies = fs::temp_directory_path() / ("pechi-first-plays-" + std::to_string(::getpid()));
+    fs::create_directories(copies);
+    for (int i = 0; i < files; ++i)
+        fs::copy_file(folder + "bse_b4.wav", copies / ("hit" + std::to_string(i) + ".wav"));
+    const std::string gameFolder = Module1::BasePath;
+    Module1::BasePath = copies.string() + "/";
+    std::vector<double> first, again;
+    for (auto* times : {&first, &again}) {
+        for (int i = 0; i < files; ++i) {
+            std::this_thread::sleep_for(150ms);
+            const auto start = Clock::now();
+            pechi::sound::PlayEffect("hit" + std::to_string(i) + ".wav");
+            times->push_back(MsSince(start));
+        }
+    }
+    Module1::BasePath = gameFolder;
+    std::this_thread::sleep_for(300ms);
+    fs::remove_all(copies);
+    std::sort(first.begin(), first.end());
+    std::sort(again.begin(), again.end());
+    std::printf("time on the calling thread in an effect's first play (%d files): max %.3f, median %.3f ms;"
+                " in a later play: max %.3f, median %.3f ms\n",
+                files, first.back(), first[files / 2], again.back(), again[files / 2]);
+}
+
 void EffectLatency()
 {
     constexpr int tries = 40;
@@ -198,6 +232,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CommandTimes(folder);
+    FirstPlayTimes(folder);
     Mix_SetPostMix(AfterMix, nullptr);
     EffectLatency();
     MixerLoad(folder);
