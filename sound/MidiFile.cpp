@@ -58,7 +58,6 @@ private:
 
 constexpr int Channels = 16;
 constexpr int DrumChannel = 9;
-constexpr int DrumBank = 128;
 
 // Everything the tracks read so far have told.
 struct Tune {

@@ -19,7 +19,10 @@ struct TuneLimits {
     double AtOnceSeconds;
 };
 
-// A soundfont preset a tune can sound: bank 128 holds the drum kits.
+// The soundfont bank that holds the drum kits.
+constexpr int DrumBank = 128;
+
+// A soundfont preset a tune can sound.
 struct Preset {
     int Bank;
     int Program;

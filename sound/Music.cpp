@@ -17,8 +17,6 @@ constexpr float FadeStep = 1.0f / (FadeSeconds * static_cast<float>(synth::Sampl
 // that stalls longer leaves the player in memory rather than pulling it from under the callback.
 constexpr auto LetGoBound = std::chrono::seconds(1);
 
-constexpr int DrumBank = 128;
-
 // Two of the synthesiser's 64-frame blocks: in the first a stopped player sends its
 // all-sound-off, in the second that takes effect.
 constexpr int StopFrames = 128;
@@ -165,9 +163,9 @@ void Music::RenderInto(std::int16_t* frames, int count)
 {
     const std::lock_guard guard(lock_);
     for (int done = 0; done < count;) {
-        if (aheadFrom_ == aheadTo_ && !RenderAhead())
+        if (aheadFrom_ == AheadFrames && !RenderAhead())
             return; // the mixer's silence stays
-        const int taken = std::min(count - done, aheadTo_ - aheadFrom_);
+        const int taken = std::min(count - done, AheadFrames - aheadFrom_);
         std::copy_n(ahead_.begin() + 2 * aheadFrom_, 2 * taken, frames + 2 * done);
         aheadFrom_ += taken;
         done += taken;
@@ -182,7 +180,6 @@ bool Music::RenderAhead()
         return false;
     Synthesise();
     aheadFrom_ = 0;
-    aheadTo_ = AheadFrames;
     return true;
 }
 

@@ -94,7 +94,7 @@ private:
     static constexpr int AheadFrames = 1024;
     std::array<float, AheadFrames> left_{}, right_{};
     std::array<std::int16_t, 2 * AheadFrames> ahead_{};
-    int aheadFrom_ = 0, aheadTo_ = 0; // the frames of ahead_ not handed out yet
+    int aheadFrom_ = AheadFrames; // the first frame of ahead_ not handed out yet
 };
 
 } // namespace pechi::sound
