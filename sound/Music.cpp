@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <set>
 #include <thread>
 
 namespace pechi::sound {
@@ -48,9 +50,16 @@ bool Music::Make(const SoundLibrary& sound)
     // KeepSamples), 0.85 of TimGM6mb's 5.5 MiB.
     sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth_ = sound.new_fluid_synth(settings);
-    if (!synth_)
+    if (!synth_) {
         qCWarning(lcSound) << "cannot play tunes: the synthesiser does not start";
-    return synth_ != nullptr;
+        return false;
+    }
+    // Tried before the synthesiser's own loaders, which follow should it fail.
+    if (fluid_sfloader_t* loader = sound.new_fluid_defsfloader(settings)) {
+        ReadSoundFontsThrough(loader, sound.fluid_sfloader_set_callbacks);
+        sound.fluid_synth_add_sfloader(synth_, loader);
+    }
+    return true;
 }
 
 bool Music::LoadSoundFont(const std::string& list)
@@ -59,9 +68,7 @@ bool Music::LoadSoundFont(const std::string& list)
     while (!hasSoundFont_ && from <= list.size()) {
         const std::size_t end = std::min(list.find_first_of(":;", from), list.size());
         const std::string path = list.substr(from, end - from);
-        if (!path.empty())
-            soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
-        hasSoundFont_ = soundFontId_ != FLUID_FAILED;
+        hasSoundFont_ = !path.empty() && LoadFrom(path);
         from = end + 1;
     }
     if (!hasSoundFont_)
@@ -69,22 +76,61 @@ bool Music::LoadSoundFont(const std::string& list)
     return hasSoundFont_;
 }
 
+bool Music::LoadFrom(const std::string& path)
+{
+    index_ = SoundFontIndex::Read(path);
+    if (index_ && LoadCut({{0, 0}, {DrumBank, 0}}, true))
+        return true;
+    index_.reset();
+    soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
+    return soundFontId_ != FLUID_FAILED;
+}
+
+bool Music::LoadCut(const std::vector<Preset>& presets, bool resetChannels)
+{
+    const std::string name = NameImage(index_->Cut(presets));
+    const int id = sound_->fluid_synth_sfload(synth_, name.c_str(), resetChannels);
+    if (id == FLUID_FAILED)
+        return false;
+    for (const Preset& preset : presets)
+        if (index_->Has(preset))
+            cuts_[preset] = id;
+    return true;
+}
+
+// What the synthesiser plays for a program the soundfont lacks: the first drum kit, or the
+// program in bank 0, or else the first program.
+std::optional<Preset> Music::SoundingFor(Preset asked) const
+{
+    const auto has = [this](Preset preset) {
+        if (index_)
+            return index_->Has(preset);
+        fluid_sfont_t* soundFont = sound_->fluid_synth_get_sfont_by_id(synth_, soundFontId_);
+        return soundFont && sound_->fluid_sfont_get_preset(soundFont, preset.Bank, preset.Program) != nullptr;
+    };
+    const std::vector<Preset> standIns = asked.Bank == DrumBank ? std::vector<Preset>{asked, {DrumBank, 0}}
+                                                                : std::vector<Preset>{asked, {0, asked.Program}, {0, 0}};
+    const auto found = std::find_if(standIns.begin(), standIns.end(), has);
+    return found == standIns.end() ? std::nullopt : std::optional(*found);
+}
+
 void Music::KeepSamples(const std::vector<Preset>& presets)
 {
-    fluid_sfont_t* soundFont = hasSoundFont_ ? sound_->fluid_synth_get_sfont_by_id(synth_, soundFontId_) : nullptr;
-    if (!soundFont)
+    if (!hasSoundFont_)
         return;
-    for (const Preset& asked : presets) {
-        // What the synthesiser plays for a program the soundfont lacks: the first drum
-        // kit, or the program in bank 0, or else the first program.
-        const std::vector<Preset> standIns = asked.Bank == DrumBank
-                                                 ? std::vector<Preset>{asked, {DrumBank, 0}}
-                                                 : std::vector<Preset>{asked, {0, asked.Program}, {0, 0}};
-        const auto found = std::find_if(standIns.begin(), standIns.end(), [&](const Preset& preset) {
-            return sound_->fluid_sfont_get_preset(soundFont, preset.Bank, preset.Program) != nullptr;
-        });
-        if (found != standIns.end())
-            sound_->fluid_synth_pin_preset(synth_, soundFontId_, found->Bank, found->Program);
+    std::set<Preset> sounding;
+    for (const Preset& asked : presets)
+        if (const auto preset = SoundingFor(asked))
+            sounding.insert(*preset);
+    std::vector<Preset> uncut;
+    std::copy_if(sounding.begin(), sounding.end(), std::back_inserter(uncut),
+                 [this](Preset preset) { return !cuts_.contains(preset); });
+    if (index_ && !uncut.empty() && !LoadCut(uncut, false))
+        qCWarning(lcSound) << "a tune's instruments do not load; others play in their place";
+    for (const Preset& preset : sounding) {
+        const auto cut = cuts_.find(preset);
+        if (!index_ || cut != cuts_.end())
+            sound_->fluid_synth_pin_preset(synth_, index_ ? cut->second : soundFontId_, preset.Bank, preset.Program);
     }
 }
 

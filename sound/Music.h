@@ -1,12 +1,15 @@
 #pragma once
 
 #include "MidiFile.h"
+#include "SoundFontSubset.h"
 #include "SoundLibrary.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +28,14 @@ public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
     // Sound thread. Tries each soundfont of the list (':' or ';' between them) until one
-    // loads; without one, tunes play in silence. Only the soundfont's presets are read
-    // here; their samples are read as the presets are needed, and the channels' first
-    // presets are the only ones ready at once.
+    // loads; without one, tunes play in silence. Only the channels' first presets are
+    // loaded from it here, cut from the soundfont (see SoundFontImage); a soundfont that
+    // cannot be cut is loaded whole, its samples read as its presets are needed.
     bool LoadSoundFont(const std::string& list);
-    // Sound thread. Reads the samples of these presets, or of those the synthesiser plays
-    // in their place when the soundfont lacks them, and keeps them for the rest of the
-    // run, so that no program change of a tune reads the soundfont on the audio callback.
-    // Meant for while nothing sounds: a playing tune's notes wait for the reads.
+    // Sound thread. Loads these presets, or those the synthesiser plays in their place
+    // when the soundfont lacks them, reads their samples and keeps them for the rest of
+    // the run, so that no program change of a tune reads the soundfont on the audio
+    // callback. Meant for while nothing sounds: a playing tune's notes wait for the reads.
     void KeepSamples(const std::vector<Preset>& presets);
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
@@ -72,11 +75,16 @@ private:
     void Synthesise();
     void FallSilent();
     bool Sounding(fluid_player_t* player);
+    bool LoadFrom(const std::string& path);
+    bool LoadCut(const std::vector<Preset>& presets, bool resetChannels);
+    std::optional<Preset> SoundingFor(Preset asked) const;
 
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool hasSoundFont_ = false;
-    int soundFontId_ = FLUID_FAILED;
+    std::optional<SoundFontIndex> index_; // the soundfont's tables, when loaded in cuts
+    std::map<Preset, int> cuts_;          // the cut that holds each preset loaded so far
+    int soundFontId_ = FLUID_FAILED;      // the soundfont, when loaded whole
 
     std::mutex lock_;
     Request requested_;               // guarded by lock_

@@ -35,6 +35,9 @@ struct SoundLibrary {
     decltype(&::fluid_settings_setnum) fluid_settings_setnum;
     decltype(&::new_fluid_synth) new_fluid_synth;
     decltype(&::fluid_synth_sfload) fluid_synth_sfload;
+    decltype(&::new_fluid_defsfloader) new_fluid_defsfloader;
+    decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks;
+    decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader;
     decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id;
     decltype(&::fluid_sfont_get_preset) fluid_sfont_get_preset;
     decltype(&::fluid_synth_pin_preset) fluid_synth_pin_preset;

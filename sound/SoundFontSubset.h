@@ -1,0 +1,68 @@
+#pragma once
+
+#include "MidiFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fluidsynth.h>
+
+namespace pechi::sound {
+
+// A soundfont file as the synthesiser would read it, with only a few of its presets in its
+// tables. FluidSynth keeps every preset of a soundfont it loads, each zone with a full set
+// of generators: TimGM6mb's 136 presets take 5.7 MB of it, the tunes' dozen 1 MB. The
+// bytes up to the sample data and the cut-down tables are held here; the sample data
+// itself is read from the file, where it lies.
+struct SoundFontImage {
+    std::string Path;                    // the soundfont file
+    std::vector<std::uint8_t> Head;      // the file's first bytes, up to its sample data
+    std::uint64_t SamplesEnd = 0;        // the file's bytes from Head's end to here follow
+    std::vector<std::uint8_t> Tables;    // then these: the preset and instrument tables
+
+    std::uint64_t Size() const { return SamplesEnd + Tables.size(); }
+};
+
+// The tables of a soundfont file, read and checked once so that any set of its presets can
+// be cut from them later.
+class SoundFontIndex {
+public:
+    // Nothing if the file is no soundfont this can cut, for any reason: the synthesiser
+    // then reads it whole, with its own checks.
+    static std::optional<SoundFontIndex> Read(const std::string& path);
+
+    bool Has(Preset preset) const;
+    // The file with only these presets (and their instruments) in its tables.
+    std::shared_ptr<const SoundFontImage> Cut(const std::vector<Preset>& presets) const;
+
+private:
+    struct Table {
+        std::size_t From = 0; // within tables_, past the chunk's header
+        std::size_t Count = 0; // records, the closing one included
+    };
+    enum Chunk { Presets, PresetZones, PresetModulators, PresetGenerators, Instruments,
+                 InstrumentZones, InstrumentModulators, InstrumentGenerators, Samples, ChunkCount };
+
+    bool CheckTables();
+    const std::uint8_t* Record(Chunk chunk, std::size_t index) const;
+    std::uint16_t Word(Chunk chunk, std::size_t index, std::size_t at) const;
+
+    std::string path_;
+    std::vector<std::uint8_t> head_;
+    std::uint64_t samplesEnd_ = 0;
+    std::vector<std::uint8_t> tables_; // the pdta list's contents, its own name first
+    Table table_[ChunkCount];
+};
+
+// The soundfont loader's file functions: an image's name (see Name) reads as the image,
+// any other name as the file it names. Any thread; an image stays readable for the run.
+void ReadSoundFontsThrough(fluid_sfloader_t* loader,
+                           decltype(&::fluid_sfloader_set_callbacks) setCallbacks);
+// A name for the image under which the loader reads it. It names the image's file too, in
+// another spelling, so that what FluidSynth asks of the file system about it still holds.
+std::string NameImage(std::shared_ptr<const SoundFontImage> image);
+
+} // namespace pechi::sound
