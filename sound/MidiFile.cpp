@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -64,18 +65,29 @@ struct Tune {
     std::vector<std::uint64_t> Ticks; // when each event comes, track after track
     std::map<std::uint64_t, std::uint32_t> Tempi; // microseconds a quarter note, from a tick on
     int Notes = 0;
-    // Each channel's bank selects and program changes, whenever and in whichever track
-    // they come; bank 0 and program 0 are where every channel starts.
+    // Each channel's bank selects and program changes and the keys it plays, whenever and
+    // in whichever track they come; bank 0 and program 0 are where every channel starts.
     std::array<std::bitset<128>, Channels> Banks{}, Programs{};
+    std::array<Keys, Channels> Played{};
+    std::array<std::uint64_t, Channels> FirstNote, FirstProgram;
+
+    Tune()
+    {
+        FirstNote.fill(UINT64_MAX);
+        FirstProgram.fill(UINT64_MAX);
+    }
 };
 
-void NoteChannelMessage(std::uint8_t status, std::uint32_t data1, std::uint32_t data2, Tune& tune)
+void NoteChannelMessage(std::uint8_t status, std::uint32_t data1, std::uint32_t data2, std::uint64_t tick, Tune& tune)
 {
     const int channel = status & 0x0F;
     switch (status & 0xF0) {
     case 0x90:
-        if (data2 > 0)
+        if (data2 > 0) {
             ++tune.Notes;
+            tune.Played[channel].set(data1);
+            tune.FirstNote[channel] = std::min(tune.FirstNote[channel], tick);
+        }
         break;
     case 0xB0:
         if (data1 == 0)
@@ -83,27 +95,30 @@ void NoteChannelMessage(std::uint8_t status, std::uint32_t data1, std::uint32_t 
         break;
     case 0xC0:
         tune.Programs[channel].set(data1);
+        tune.FirstProgram[channel] = std::min(tune.FirstProgram[channel], tick);
         break;
     }
 }
 
-std::vector<Preset> Presets(const Tune& tune)
+std::map<Preset, Keys> Presets(const Tune& tune)
 {
-    std::vector<Preset> presets;
+    std::map<Preset, Keys> presets;
     for (int channel = 0; channel < Channels; ++channel) {
+        if (tune.Played[channel].none())
+            continue;
         std::bitset<128> banks = tune.Banks[channel], programs = tune.Programs[channel];
         banks.set(0);
-        programs.set(0);
+        // Ties count: tracks that meet at one tick may play in either order.
+        if (tune.FirstNote[channel] <= tune.FirstProgram[channel])
+            programs.set(0);
         for (int bank = 0; bank < 128; ++bank) {
             if (!banks.test(bank) || (channel == DrumChannel && bank > 0))
                 continue;
             for (int program = 0; program < 128; ++program)
                 if (programs.test(program))
-                    presets.push_back({channel == DrumChannel ? DrumBank : bank, program});
+                    presets[{channel == DrumChannel ? DrumBank : bank, program}] |= tune.Played[channel];
         }
     }
-    std::sort(presets.begin(), presets.end());
-    presets.erase(std::unique(presets.begin(), presets.end()), presets.end());
     return presets;
 }
 
@@ -173,7 +188,7 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
         const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
             return MidiFault::Malformed;
-        NoteChannelMessage(status, *data1, *data2, tune);
+        NoteChannelMessage(status, *data1, *data2, tick, tune);
     }
     return MidiFault::Malformed; // a track must end with its end-of-track event
 }

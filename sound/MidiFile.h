@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bitset>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <variant>
 #include <vector>
@@ -29,6 +31,9 @@ struct Preset {
     auto operator<=>(const Preset&) const = default;
 };
 
+// The keys a tune plays on a preset: bit k for MIDI key k.
+using Keys = std::bitset<128>;
+
 // What a Standard MIDI File holds, read all the way through.
 struct MidiSummary {
     int Format;
@@ -37,11 +42,12 @@ struct MidiSummary {
     std::size_t Events;
     std::size_t BusiestMoment; // the most events within any AtOnceSeconds
     double Seconds; // from the start to the last event of any track
-    // Every preset a channel can come to sound, in order: its program changes in each
-    // bank its bank selects name (controller 0, as General MIDI's GS style reads them),
-    // from bank 0 and program 0, where every channel starts. The drum channel (10)
+    // Every preset a channel can come to play a note on, with every key the channel
+    // plays: its program changes in each bank its bank selects name (controller 0, as
+    // General MIDI's GS style reads them) or bank 0, and program 0, where every channel
+    // starts, if a note may come before the first program change. The drum channel (10)
     // ignores bank selects and plays its programs from bank 128.
-    std::vector<Preset> Presets;
+    std::map<Preset, Keys> Presets;
 };
 
 // Why a file is not a tune the synthesiser may have.

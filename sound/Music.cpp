@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
-#include <set>
 #include <thread>
 
 namespace pechi::sound {
@@ -27,6 +25,9 @@ std::int16_t Sample(float value)
 {
     return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
 }
+
+// Where every channel starts, and where every stop puts it back.
+const std::map<Preset, Keys> StartPresets{{{0, 0}, {}}, {{DrumBank, 0}, {}}};
 
 } // namespace
 
@@ -79,22 +80,27 @@ bool Music::LoadSoundFont(const std::string& list)
 bool Music::LoadFrom(const std::string& path)
 {
     index_ = SoundFontIndex::Read(path);
-    if (index_ && LoadCut({{0, 0}, {DrumBank, 0}}, true))
+    if (index_ && LoadCut(StartPresets, true))
         return true;
     index_.reset();
     soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
     return soundFontId_ != FLUID_FAILED;
 }
 
-bool Music::LoadCut(const std::vector<Preset>& presets, bool resetChannels)
+bool Music::LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels)
 {
-    const std::string name = NameImage(index_->Cut(presets));
-    const int id = sound_->fluid_synth_sfload(synth_, name.c_str(), resetChannels);
+    const auto image = index_->Cut(presets);
+    const int id = image ? sound_->fluid_synth_sfload(synth_, NameImage(image).c_str(), resetChannels) : FLUID_FAILED;
     if (id == FLUID_FAILED)
         return false;
-    for (const Preset& preset : presets)
-        if (index_->Has(preset))
-            cuts_[preset] = id;
+    for (const auto& [preset, keys] : presets) {
+        if (!index_->Has(preset))
+            continue;
+        // The older cut's samples go once no channel plays it: this one stands above it.
+        if (const auto older = cuts_.find(preset); older != cuts_.end())
+            sound_->fluid_synth_unpin_preset(synth_, older->second.Id, preset.Bank, preset.Program);
+        cuts_[preset] = {id, keys};
+    }
     return true;
 }
 
@@ -114,24 +120,37 @@ std::optional<Preset> Music::SoundingFor(Preset asked) const
     return found == standIns.end() ? std::nullopt : std::optional(*found);
 }
 
-void Music::KeepSamples(const std::vector<Preset>& presets)
+void Music::KeepSamples(const std::map<Preset, Keys>& presets)
 {
     if (!hasSoundFont_)
         return;
-    std::set<Preset> sounding;
-    for (const Preset& asked : presets)
+    std::map<Preset, Keys> sounding;
+    for (const auto& [asked, keys] : presets)
         if (const auto preset = SoundingFor(asked))
-            sounding.insert(*preset);
-    std::vector<Preset> uncut;
-    std::copy_if(sounding.begin(), sounding.end(), std::back_inserter(uncut),
-                 [this](Preset preset) { return !cuts_.contains(preset); });
-    if (index_ && !uncut.empty() && !LoadCut(uncut, false))
-        qCWarning(lcSound) << "a tune's instruments do not load; others play in their place";
-    for (const Preset& preset : sounding) {
-        const auto cut = cuts_.find(preset);
-        if (!index_ || cut != cuts_.end())
-            sound_->fluid_synth_pin_preset(synth_, index_ ? cut->second : soundFontId_, preset.Bank, preset.Program);
+            sounding[*preset] |= keys;
+    if (!index_) {
+        // Every stop resets the channels to their first presets on the audio callback.
+        for (const auto& [preset, keys] : StartPresets)
+            sounding.try_emplace(preset, keys);
+        for (const auto& [preset, keys] : sounding)
+            sound_->fluid_synth_pin_preset(synth_, soundFontId_, preset.Bank, preset.Program);
+        return;
     }
+    std::map<Preset, Keys> uncut;
+    for (const auto& [preset, keys] : sounding) {
+        const auto cut = cuts_.find(preset);
+        const Keys known = cut == cuts_.end() ? Keys() : cut->second.Played;
+        if ((keys & ~known).any())
+            uncut[preset] = keys | known;
+    }
+    if (uncut.empty())
+        return;
+    if (!LoadCut(uncut, false)) {
+        qCWarning(lcSound) << "a tune's instruments do not load; others play in their place";
+        return;
+    }
+    for (const auto& [preset, keys] : uncut)
+        sound_->fluid_synth_pin_preset(synth_, cuts_.at(preset).Id, preset.Bank, preset.Program);
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)

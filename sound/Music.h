@@ -28,15 +28,17 @@ public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
     // Sound thread. Tries each soundfont of the list (':' or ';' between them) until one
-    // loads; without one, tunes play in silence. Only the channels' first presets are
-    // loaded from it here, cut from the soundfont (see SoundFontImage); a soundfont that
-    // cannot be cut is loaded whole, its samples read as its presets are needed.
+    // loads; without one, tunes play in silence. A soundfont that can be cut (see
+    // SoundFontImage) gives the synthesiser no more than the channels' first presets here,
+    // with no zones; one that cannot is loaded whole, its samples read as its presets are
+    // needed.
     bool LoadSoundFont(const std::string& list);
     // Sound thread. Loads these presets, or those the synthesiser plays in their place
-    // when the soundfont lacks them, reads their samples and keeps them for the rest of
-    // the run, so that no program change of a tune reads the soundfont on the audio
-    // callback. Meant for while nothing sounds: a playing tune's notes wait for the reads.
-    void KeepSamples(const std::vector<Preset>& presets);
+    // when the soundfont lacks them, with the zones for these keys, reads their samples
+    // and keeps them for the rest of the run, so that no program change of a tune reads
+    // the soundfont on the audio callback. Meant for while nothing sounds: a playing
+    // tune's notes wait for the reads.
+    void KeepSamples(const std::map<Preset, Keys>& presets);
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
     // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
@@ -76,14 +78,18 @@ private:
     void FallSilent();
     bool Sounding(fluid_player_t* player);
     bool LoadFrom(const std::string& path);
-    bool LoadCut(const std::vector<Preset>& presets, bool resetChannels);
+    bool LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels);
     std::optional<Preset> SoundingFor(Preset asked) const;
 
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool hasSoundFont_ = false;
-    std::optional<SoundFontIndex> index_; // the soundfont's tables, when loaded in cuts
-    std::map<Preset, int> cuts_;          // the cut that holds each preset loaded so far
+    struct Cut {
+        int Id;
+        Keys Played;
+    };
+    std::optional<SoundFontIndex> index_; // the soundfont, when loaded in cuts
+    std::map<Preset, Cut> cuts_;          // the latest cut of each preset loaded so far
     int soundFontId_ = FLUID_FAILED;      // the soundfont, when loaded whole
 
     std::mutex lock_;

@@ -1,6 +1,7 @@
 #include "SoundFontSubset.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,12 +20,6 @@ constexpr std::uint64_t HeadLimit = 1u << 20;
 
 constexpr const char* ChunkNames[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
 constexpr std::size_t RecordSizes[] = {38, 4, 10, 4, 22, 4, 10, 4, 46};
-// Where a preset's and an instrument's first zone is named, and a zone's first generator
-// and modulator; and the generator that names a preset zone's instrument.
-constexpr std::size_t PresetProgram = 20, PresetBank = 22, PresetZone = 24, InstrumentZone = 20;
-constexpr std::size_t ZoneGenerator = 0, ZoneModulator = 2;
-constexpr std::uint16_t InstrumentGenerator = 41;
-
 std::uint32_t Little32(const std::uint8_t* at)
 {
     return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
@@ -97,9 +92,63 @@ struct CutTables {
     }
 };
 
-} // namespace
+// A soundfont file's layout and tables, every index in them checked, so that a cut can
+// follow them blindly.
+class Tables {
+public:
+    static std::optional<Tables> Read(const std::string& path);
 
-std::optional<SoundFontIndex> SoundFontIndex::Read(const std::string& path)
+    std::vector<Preset> Presets() const;
+    std::shared_ptr<const SoundFontImage> Cut(const std::map<Preset, Keys>& presets) const;
+
+private:
+    enum Chunk { PresetHeaders, PresetZones, PresetModulators, PresetGenerators, InstrumentHeaders, InstrumentZones,
+                 InstrumentModulators, InstrumentGenerators, Samples, ChunkCount };
+    struct Table {
+        std::size_t From = 0; // within bytes_, past the chunk's header
+        std::size_t Count = 0; // records, the closing one included
+    };
+    // Where the zones of a preset or an instrument are listed, and what their generators
+    // name: an instrument, or a sample.
+    struct Level {
+        Chunk Headers, Zones, Generators, Modulators;
+        std::size_t FirstZone;
+        std::uint16_t Link;
+    };
+    static constexpr Level PresetLevel{PresetHeaders, PresetZones, PresetGenerators, PresetModulators, 24, 41};
+    static constexpr Level InstrumentLevel{InstrumentHeaders, InstrumentZones, InstrumentGenerators, InstrumentModulators,
+                                           20, 53};
+
+    bool Check();
+    const std::uint8_t* Record(Chunk chunk, std::size_t index) const
+    {
+        return &bytes_[table_[chunk].From + index * RecordSizes[chunk]];
+    }
+    std::uint16_t Word(Chunk chunk, std::size_t index, std::size_t at) const
+    {
+        return Little16(Record(chunk, index) + at);
+    }
+    std::size_t Count(Chunk chunk) const { return table_[chunk].Count; }
+    // The keys a zone plays, of those asked, and whether it links to an instrument or a sample.
+    std::pair<Keys, bool> ZoneKeys(const Level& level, std::size_t zone, const Keys& asked) const;
+    template <class CopyGenerator>
+    void CopyZones(const Level& level, std::size_t header, const Keys& keys, CutTables& cut,
+                   const CopyGenerator& copyGenerator) const;
+
+    std::string path_;
+    std::vector<std::uint8_t> head_;
+    std::uint64_t samplesEnd_ = 0;
+    std::vector<std::uint8_t> bytes_; // the pdta list's contents, its own name first
+    Table table_[ChunkCount];
+};
+
+// Where a preset's bank and program are; where a zone's first generator and modulator are
+// named; and the generator of a zone's key range, which comes first if at all.
+constexpr std::size_t PresetProgram = 20, PresetBank = 22;
+constexpr std::size_t ZoneGenerator = 0, ZoneModulator = 2;
+constexpr std::uint16_t KeyRange = 43;
+
+std::optional<Tables> Tables::Read(const std::string& path)
 {
     File file(path);
     const auto size = file.Size();
@@ -119,131 +168,138 @@ std::optional<SoundFontIndex> SoundFontIndex::Read(const std::string& path)
         tablesAt + 8 + *tables > *size)
         return std::nullopt;
 
-    SoundFontIndex index;
-    index.path_ = path;
-    index.head_.resize(headEnd);
-    index.tables_.resize(*tables);
-    index.samplesEnd_ = tablesAt;
+    Tables read;
+    read.path_ = path;
+    read.head_.resize(headEnd);
+    read.bytes_.resize(*tables);
+    read.samplesEnd_ = tablesAt;
     std::uint8_t samplesName[4];
     if (!file.ReadAt(samplesAt + 12, samplesName, 4) || std::memcmp(samplesName, "smpl", 4) != 0 ||
-        !file.ReadAt(0, index.head_.data(), headEnd) || !file.ReadAt(tablesAt + 8, index.tables_.data(), *tables) ||
-        !index.CheckTables())
+        !file.ReadAt(0, read.head_.data(), headEnd) || !file.ReadAt(tablesAt + 8, read.bytes_.data(), *tables) ||
+        !read.Check())
         return std::nullopt;
-    return index;
+    return read;
 }
 
-// Every chunk in its place and every index within its table, so that a cut can follow them
-// blindly.
-bool SoundFontIndex::CheckTables()
+bool Tables::Check()
 {
     std::size_t at = 4;
     for (int chunk = 0; chunk < ChunkCount; ++chunk) {
-        if (tables_.size() - at < 8 || std::memcmp(&tables_[at], ChunkNames[chunk], 4) != 0)
+        if (bytes_.size() - at < 8 || std::memcmp(&bytes_[at], ChunkNames[chunk], 4) != 0)
             return false;
-        const std::size_t bytes = Little32(&tables_[at + 4]);
+        const std::size_t size = Little32(&bytes_[at + 4]);
         at += 8;
-        if (bytes > tables_.size() - at || bytes % RecordSizes[chunk] != 0 || bytes == 0)
+        if (size > bytes_.size() - at || size % RecordSizes[chunk] != 0 || size == 0)
             return false;
-        table_[chunk] = {at, bytes / RecordSizes[chunk]};
-        at += bytes;
+        table_[chunk] = {at, size / RecordSizes[chunk]};
+        at += size;
     }
     // Each record's first index is no less than the one before and no more than the next
-    // table's closing record.
+    // table's closing record; each link names a record before the closing one.
     const auto ascending = [this](Chunk chunk, std::size_t field, Chunk into) {
         std::size_t last = 0;
-        for (std::size_t i = 0; i < table_[chunk].Count; ++i) {
+        for (std::size_t i = 0; i < Count(chunk); ++i) {
             const std::size_t first = Word(chunk, i, field);
-            if (first < last || first >= table_[into].Count)
+            if (first < last || first >= Count(into))
                 return false;
             last = first;
         }
         return true;
     };
-    if (!ascending(Presets, PresetZone, PresetZones) || !ascending(PresetZones, ZoneGenerator, PresetGenerators) ||
-        !ascending(PresetZones, ZoneModulator, PresetModulators) ||
-        !ascending(Instruments, InstrumentZone, InstrumentZones) ||
-        !ascending(InstrumentZones, ZoneGenerator, InstrumentGenerators) ||
-        !ascending(InstrumentZones, ZoneModulator, InstrumentModulators))
-        return false;
-    for (std::size_t i = 0; i < table_[PresetGenerators].Count; ++i)
-        if (Word(PresetGenerators, i, 0) == InstrumentGenerator && Word(PresetGenerators, i, 2) + 1u >= table_[Instruments].Count)
-            return false;
-    return true;
-}
-
-const std::uint8_t* SoundFontIndex::Record(Chunk chunk, std::size_t index) const
-{
-    return &tables_[table_[chunk].From + index * RecordSizes[chunk]];
-}
-
-std::uint16_t SoundFontIndex::Word(Chunk chunk, std::size_t index, std::size_t at) const
-{
-    return Little16(Record(chunk, index) + at);
-}
-
-bool SoundFontIndex::Has(Preset preset) const
-{
-    for (std::size_t i = 0; i + 1 < table_[Presets].Count; ++i)
-        if (Word(Presets, i, PresetBank) == preset.Bank && Word(Presets, i, PresetProgram) == preset.Program)
-            return true;
-    return false;
-}
-
-std::shared_ptr<const SoundFontImage> SoundFontIndex::Cut(const std::vector<Preset>& presets) const
-{
-    const std::set<Preset> wanted(presets.begin(), presets.end());
-    CutTables cut;
-    std::map<std::size_t, std::size_t> instruments; // the file's index to the cut's
-
-    // The zones of a preset or an instrument, with their generators and modulators.
-    const auto copyZones = [&](Chunk zones, std::size_t from, std::size_t to, Chunk generators, Chunk modulators,
-                               const auto& copyGenerator) {
-        for (std::size_t zone = from; zone < to; ++zone) {
-            std::uint8_t* copied = cut.Add(zones, Record(zones, zone));
-            PutLittle16(copied + ZoneGenerator, cut.Count(generators));
-            PutLittle16(copied + ZoneModulator, cut.Count(modulators));
-            for (std::size_t i = Word(zones, zone, ZoneGenerator); i < Word(zones, zone + 1, ZoneGenerator); ++i)
-                copyGenerator(i);
-            for (std::size_t i = Word(zones, zone, ZoneModulator); i < Word(zones, zone + 1, ZoneModulator); ++i)
-                cut.Add(modulators, Record(modulators, i));
-        }
+    const auto linksWithin = [this](const Level& level, Chunk linked) {
+        for (std::size_t i = 0; i < Count(level.Generators); ++i)
+            if (Word(level.Generators, i, 0) == level.Link && Word(level.Generators, i, 2) + 1u >= Count(linked))
+                return false;
+        return true;
     };
-    const auto copyInstrument = [&](std::size_t instrument) {
-        const auto [known, added] = instruments.try_emplace(instrument, cut.Count(Instruments));
-        if (!added)
-            return known->second;
-        PutLittle16(cut.Add(Instruments, Record(Instruments, instrument)) + InstrumentZone, cut.Count(InstrumentZones));
-        copyZones(InstrumentZones, Word(Instruments, instrument, InstrumentZone), Word(Instruments, instrument + 1, InstrumentZone),
-                  InstrumentGenerators, InstrumentModulators,
-                  [&](std::size_t i) { cut.Add(InstrumentGenerators, Record(InstrumentGenerators, i)); });
+    return std::ranges::all_of(std::array{PresetLevel, InstrumentLevel},
+                               [&](const Level& level) {
+                                   return ascending(level.Headers, level.FirstZone, level.Zones) &&
+                                          ascending(level.Zones, ZoneGenerator, level.Generators) &&
+                                          ascending(level.Zones, ZoneModulator, level.Modulators);
+                               }) &&
+           linksWithin(PresetLevel, InstrumentHeaders) && linksWithin(InstrumentLevel, Samples);
+}
+
+std::vector<Preset> Tables::Presets() const
+{
+    std::vector<Preset> presets;
+    for (std::size_t i = 0; i + 1 < Count(PresetHeaders); ++i)
+        presets.push_back({Word(PresetHeaders, i, PresetBank), Word(PresetHeaders, i, PresetProgram)});
+    return presets;
+}
+
+std::pair<Keys, bool> Tables::ZoneKeys(const Level& level, std::size_t zone, const Keys& asked) const
+{
+    Keys keys = asked;
+    bool links = false;
+    for (std::size_t i = Word(level.Zones, zone, ZoneGenerator); i < Word(level.Zones, zone + 1, ZoneGenerator); ++i) {
+        const std::uint16_t generator = Word(level.Generators, i, 0);
+        const std::uint16_t amount = Word(level.Generators, i, 2);
+        links = links || generator == level.Link;
+        if (generator == KeyRange)
+            for (int key = 0; key < 128; ++key)
+                if (key < (amount & 0xFF) || key > amount >> 8)
+                    keys.reset(key);
+    }
+    return {keys, links};
+}
+
+// Copies the zones of a preset or an instrument that play one of the keys: a first zone
+// with no link holds what every zone shares and stays, other zones with no link the
+// synthesiser ignores.
+template <class CopyGenerator>
+void Tables::CopyZones(const Level& level, std::size_t header, const Keys& keys, CutTables& cut,
+                       const CopyGenerator& copyGenerator) const
+{
+    PutLittle16(cut.Add(level.Headers, Record(level.Headers, header)) + level.FirstZone, cut.Count(level.Zones));
+    const std::size_t first = Word(level.Headers, header, level.FirstZone);
+    for (std::size_t zone = first; zone < Word(level.Headers, header + 1, level.FirstZone); ++zone) {
+        const auto [zoneKeys, links] = ZoneKeys(level, zone, keys);
+        if (links ? zoneKeys.none() : zone != first)
+            continue;
+        std::uint8_t* copied = cut.Add(level.Zones, Record(level.Zones, zone));
+        PutLittle16(copied + ZoneGenerator, cut.Count(level.Generators));
+        PutLittle16(copied + ZoneModulator, cut.Count(level.Modulators));
+        for (std::size_t i = Word(level.Zones, zone, ZoneGenerator); i < Word(level.Zones, zone + 1, ZoneGenerator); ++i)
+            copyGenerator(cut.Add(level.Generators, Record(level.Generators, i)), zoneKeys);
+        for (std::size_t i = Word(level.Zones, zone, ZoneModulator); i < Word(level.Zones, zone + 1, ZoneModulator); ++i)
+            cut.Add(level.Modulators, Record(level.Modulators, i));
+    }
+}
+
+std::shared_ptr<const SoundFontImage> Tables::Cut(const std::map<Preset, Keys>& presets) const
+{
+    CutTables cut;
+    // The file's index of each instrument and the keys it plays, to the cut's index.
+    std::map<std::pair<std::size_t, std::string>, std::size_t> instruments;
+    const auto copyInstrument = [&](std::size_t instrument, const Keys& keys) {
+        const auto [known, added] = instruments.try_emplace({instrument, keys.to_string()}, cut.Count(InstrumentHeaders));
+        if (added)
+            CopyZones(InstrumentLevel, instrument, keys, cut, [](std::uint8_t*, const Keys&) {});
         return known->second;
     };
-
-    for (std::size_t preset = 0; preset + 1 < table_[Presets].Count; ++preset) {
-        if (!wanted.contains({Word(Presets, preset, PresetBank), Word(Presets, preset, PresetProgram)}))
+    for (std::size_t preset = 0; preset + 1 < Count(PresetHeaders); ++preset) {
+        const auto wanted = presets.find({Word(PresetHeaders, preset, PresetBank), Word(PresetHeaders, preset, PresetProgram)});
+        if (wanted == presets.end())
             continue;
-        PutLittle16(cut.Add(Presets, Record(Presets, preset)) + PresetZone, cut.Count(PresetZones));
-        copyZones(PresetZones, Word(Presets, preset, PresetZone), Word(Presets, preset + 1, PresetZone),
-                  PresetGenerators, PresetModulators, [&](std::size_t i) {
-                      std::uint8_t* generator = cut.Add(PresetGenerators, Record(PresetGenerators, i));
-                      if (Little16(generator) == InstrumentGenerator)
-                          PutLittle16(generator + 2, copyInstrument(Little16(generator + 2)));
-                  });
+        CopyZones(PresetLevel, preset, wanted->second, cut, [&](std::uint8_t* generator, const Keys& keys) {
+            if (Little16(generator) == PresetLevel.Link)
+                PutLittle16(generator + 2, copyInstrument(Little16(generator + 2), keys));
+        });
     }
     // Each table closes with the file's own closing record, pointing past the cut's last.
-    PutLittle16(cut.Add(Presets, Record(Presets, table_[Presets].Count - 1)) + PresetZone, cut.Count(PresetZones));
-    PutLittle16(cut.Add(Instruments, Record(Instruments, table_[Instruments].Count - 1)) + InstrumentZone,
-                cut.Count(InstrumentZones));
-    for (const auto& [zones, generators, modulators] : {std::tuple{PresetZones, PresetGenerators, PresetModulators},
-                                                        std::tuple{InstrumentZones, InstrumentGenerators, InstrumentModulators}}) {
-        std::uint8_t* closing = cut.Add(zones, Record(zones, table_[zones].Count - 1));
-        PutLittle16(closing + ZoneGenerator, cut.Count(generators));
-        PutLittle16(closing + ZoneModulator, cut.Count(modulators));
-        cut.Add(generators, Record(generators, table_[generators].Count - 1));
-        cut.Add(modulators, Record(modulators, table_[modulators].Count - 1));
+    for (const Level& level : {PresetLevel, InstrumentLevel}) {
+        const std::size_t closing = Count(level.Headers) - 1;
+        PutLittle16(cut.Add(level.Headers, Record(level.Headers, closing)) + level.FirstZone, cut.Count(level.Zones));
+        std::uint8_t* closingZone = cut.Add(level.Zones, Record(level.Zones, Count(level.Zones) - 1));
+        PutLittle16(closingZone + ZoneGenerator, cut.Count(level.Generators));
+        PutLittle16(closingZone + ZoneModulator, cut.Count(level.Modulators));
+        cut.Add(level.Generators, Record(level.Generators, Count(level.Generators) - 1));
+        cut.Add(level.Modulators, Record(level.Modulators, Count(level.Modulators) - 1));
     }
     // Samples keep their numbers: the instruments name them, and unused ones cost little.
-    cut.Chunk[Samples].assign(Record(Samples, 0), Record(Samples, 0) + table_[Samples].Count * RecordSizes[Samples]);
+    cut.Chunk[Samples].assign(Record(Samples, 0), Record(Samples, 0) + Count(Samples) * RecordSizes[Samples]);
 
     auto image = std::make_shared<SoundFontImage>();
     image->Path = path_;
@@ -262,6 +318,30 @@ std::shared_ptr<const SoundFontImage> SoundFontIndex::Cut(const std::vector<Pres
     PutLittle32(&tables[4], tables.size() - 8);
     PutLittle32(&image->Head[4], image->Size() - 8);
     return image;
+}
+
+} // namespace
+
+std::optional<SoundFontIndex> SoundFontIndex::Read(const std::string& path)
+{
+    const auto tables = Tables::Read(path);
+    if (!tables)
+        return std::nullopt;
+    SoundFontIndex index;
+    index.path_ = path;
+    index.presets_ = tables->Presets();
+    return index;
+}
+
+bool SoundFontIndex::Has(Preset preset) const
+{
+    return std::ranges::find(presets_, preset) != presets_.end();
+}
+
+std::shared_ptr<const SoundFontImage> SoundFontIndex::Cut(const std::map<Preset, Keys>& presets) const
+{
+    const auto tables = Tables::Read(path_);
+    return tables ? tables->Cut(presets) : nullptr;
 }
 
 namespace {

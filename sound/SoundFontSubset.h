@@ -3,6 +3,7 @@
 #include "MidiFile.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,8 @@ struct SoundFontImage {
     std::uint64_t Size() const { return SamplesEnd + Tables.size(); }
 };
 
-// The tables of a soundfont file, read and checked once so that any set of its presets can
-// be cut from them later.
+// A soundfont file that can be cut: its presets, read and checked once. Its tables are
+// read again for each cut and dropped after it.
 class SoundFontIndex {
 public:
     // Nothing if the file is no soundfont this can cut, for any reason: the synthesiser
@@ -35,26 +36,13 @@ public:
     static std::optional<SoundFontIndex> Read(const std::string& path);
 
     bool Has(Preset preset) const;
-    // The file with only these presets (and their instruments) in its tables.
-    std::shared_ptr<const SoundFontImage> Cut(const std::vector<Preset>& presets) const;
+    // The file with only these presets in its tables, and of their instruments only the
+    // zones that play one of the keys; nothing if the file has changed past cutting.
+    std::shared_ptr<const SoundFontImage> Cut(const std::map<Preset, Keys>& presets) const;
 
 private:
-    struct Table {
-        std::size_t From = 0; // within tables_, past the chunk's header
-        std::size_t Count = 0; // records, the closing one included
-    };
-    enum Chunk { Presets, PresetZones, PresetModulators, PresetGenerators, Instruments,
-                 InstrumentZones, InstrumentModulators, InstrumentGenerators, Samples, ChunkCount };
-
-    bool CheckTables();
-    const std::uint8_t* Record(Chunk chunk, std::size_t index) const;
-    std::uint16_t Word(Chunk chunk, std::size_t index, std::size_t at) const;
-
     std::string path_;
-    std::vector<std::uint8_t> head_;
-    std::uint64_t samplesEnd_ = 0;
-    std::vector<std::uint8_t> tables_; // the pdta list's contents, its own name first
-    Table table_[ChunkCount];
+    std::vector<Preset> presets_;
 };
 
 // The soundfont loader's file functions: an image's name (see Name) reads as the image,

@@ -55,7 +55,7 @@ std::optional<SoundLibrary> Open()
         PECHI_FIND(synth, new_fluid_defsfloader) && PECHI_FIND(synth, fluid_sfloader_set_callbacks) &&
         PECHI_FIND(synth, fluid_synth_add_sfloader) &&
         PECHI_FIND(synth, fluid_synth_get_sfont_by_id) && PECHI_FIND(synth, fluid_sfont_get_preset) &&
-        PECHI_FIND(synth, fluid_synth_pin_preset) &&
+        PECHI_FIND(synth, fluid_synth_pin_preset) && PECHI_FIND(synth, fluid_synth_unpin_preset) &&
         PECHI_FIND(synth, fluid_synth_write_float) && PECHI_FIND(synth, fluid_synth_system_reset) &&
         PECHI_FIND(synth, new_fluid_player) && PECHI_FIND(synth, delete_fluid_player) &&
         PECHI_FIND(synth, fluid_player_add_mem) && PECHI_FIND(synth, fluid_player_play) &&

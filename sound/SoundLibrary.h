@@ -41,6 +41,7 @@ struct SoundLibrary {
     decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id;
     decltype(&::fluid_sfont_get_preset) fluid_sfont_get_preset;
     decltype(&::fluid_synth_pin_preset) fluid_synth_pin_preset;
+    decltype(&::fluid_synth_unpin_preset) fluid_synth_unpin_preset;
     decltype(&::fluid_synth_write_float) fluid_synth_write_float;
     decltype(&::fluid_synth_system_reset) fluid_synth_system_reset;
     decltype(&::new_fluid_player) new_fluid_player;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -78,27 +79,43 @@ TEST(MidiFile, ReadsNotesAndLengthThroughTempoChanges)
     EXPECT_DOUBLE_EQ(summary->Seconds, 1.0 + 2.0);
 }
 
-// The synthesiser keeps in memory only the samples of the presets a tune can select, so
-// every one it can reach must be named: a program change or bank select missed here would
-// read the soundfont while the tune plays.
-TEST(MidiFile, NamesEveryPresetItsChannelsCanSelect)
+Keys KeysOf(std::initializer_list<int> keys)
+{
+    Keys made;
+    for (int key : keys)
+        made.set(key);
+    return made;
+}
+
+// The synthesiser keeps in memory only the presets a tune can play a note on, and only the
+// zones of the keys it plays, so every one it can reach must be named: one missed here
+// would leave its notes silent or read the soundfont while the tune plays.
+TEST(MidiFile, NamesEveryPresetItsChannelsCanPlayAndTheKeys)
 {
     const struct {
         const char* What;
         Bytes File;
-        std::vector<Preset> Expected;
+        std::map<Preset, Keys> Expected;
     } cases[] = {
-        {"no program changes: each channel's first preset", Concat({Header(1), Track(EndOfTrack)}), {{0, 0}, {128, 0}}},
+        {"no notes, nothing to play", Concat({Header(1), Track({0x00, 0xC1, 84, 0x00, 0xFF, 0x2F, 0x00})}), {}},
+        {"notes before any program change: each channel's first preset",
+         Concat({Header(1), Track({0x00, 0x90, 60, 100, 0x00, 0x99, 36, 100, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{{0, 0}, KeysOf({60})}, {{128, 0}, KeysOf({36})}}},
         {"program changes on two channels, one in running status",
-         Concat({Header(1), Track({0x00, 0xC1, 84, 0x00, 0xC3, 62, 0x10, 40, 0x00, 0xFF, 0x2F, 0x00})}),
-         {{0, 0}, {0, 40}, {0, 62}, {0, 84}, {128, 0}}},
-        {"bank select in one track, program change in the next",
+         Concat({Header(1), Track({0x00, 0xC1, 84, 0x00, 0xC3, 62, 0x10, 40, 0x00, 0x91, 70, 90, 0x00, 0x93, 50, 90,
+                                   0x00, 0x93, 52, 90, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{{0, 40}, KeysOf({50, 52})}, {{0, 62}, KeysOf({50, 52})}, {{0, 84}, KeysOf({70})}}},
+        {"bank select in one track, program change and notes in the next",
          Concat({Header(2), Track({0x00, 0xB2, 0, 8, 0x00, 0xB2, 32, 3, 0x00, 0xFF, 0x2F, 0x00}),
-                 Track({0x60, 0xC2, 14, 0x00, 0xFF, 0x2F, 0x00})}),
-         {{0, 0}, {0, 14}, {8, 0}, {8, 14}, {128, 0}}},
+                 Track({0x60, 0xC2, 14, 0x10, 0x92, 64, 80, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{{0, 14}, KeysOf({64})}, {{8, 14}, KeysOf({64})}}},
         {"drum kits come from bank 128 whatever the bank select",
-         Concat({Header(1), Track({0x00, 0xB9, 0, 5, 0x00, 0xC9, 25, 0x00, 0xFF, 0x2F, 0x00})}),
-         {{0, 0}, {128, 0}, {128, 25}}},
+         Concat({Header(1), Track({0x00, 0xB9, 0, 5, 0x00, 0xC9, 25, 0x10, 0x99, 38, 100, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{{128, 25}, KeysOf({38})}}},
+        {"a note as early as the first program change may play the first preset",
+         Concat({Header(2), Track({0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}),
+                 Track({0x00, 0xC0, 7, 0x00, 0xFF, 0x2F, 0x00})}),
+         {{{0, 0}, KeysOf({60})}, {{0, 7}, KeysOf({60})}}},
     };
     for (const auto& tune : cases) {
         SCOPED_TRACE(tune.What);

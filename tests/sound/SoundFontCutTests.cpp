@@ -8,6 +8,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -94,12 +96,15 @@ TEST(SoundFontCut, PlaysTheGameTunesAsTheWholeSoundFontDoes)
         ASSERT_NE(fluid_synth_sfload(whole.synth.get(), synth::SoundFont, 1), FLUID_FAILED);
         const int id = fluid_synth_sfload(cut.synth.get(), NameImage(index->Cut(summary->Presets)).c_str(), 1);
         ASSERT_NE(id, FLUID_FAILED);
-        EXPECT_EQ(cut.PresetsOf(id), std::set<Preset>(summary->Presets.begin(), summary->Presets.end()));
+        std::set<Preset> played;
+        for (const auto& [preset, keys] : summary->Presets)
+            played.insert(preset);
+        EXPECT_EQ(cut.PresetsOf(id), played);
         EXPECT_EQ(Render(cut.synth.get(), tune, 20), Render(whole.synth.get(), tune, 20));
     }
 }
 
-// A small soundfont: three presets over two instruments, each playing one of two samples.
+// A small soundfont: three presets over two instruments, which play two samples.
 class SmallSoundFont {
 public:
     SmallSoundFont()
@@ -123,12 +128,22 @@ public:
         presets.resize(presets.size() + 12);
         Put16(presetZones, 3), Put16(presetZones, 0);
         Put16(presetGenerators, 0), Put16(presetGenerators, 0);
-        for (int i = 0; i < 2; ++i) {
-            Append(instruments, Text("instrument", 20));
-            Put16(instruments, i);
-            Put16(instrumentZones, 2 * i), Put16(instrumentZones, 0);
+        // The first instrument plays the first sample on every key; the second splits the
+        // keyboard between the two at key 64.
+        const struct {
+            int Instrument, Sample, LowKey, HighKey;
+        } zones[] = {{0, 0, 0, 127}, {1, 0, 0, 63}, {1, 1, 64, 127}};
+        for (int zone = 0; zone < 3; ++zone) {
+            if (zone == 0 || zones[zone].Instrument != zones[zone - 1].Instrument) {
+                Append(instruments, Text("instrument", 20));
+                Put16(instruments, zone);
+            }
+            Put16(instrumentZones, static_cast<int>(instrumentGenerators.size() / 4)), Put16(instrumentZones, 0);
+            Put16(instrumentGenerators, 43), Put16(instrumentGenerators, zones[zone].LowKey | zones[zone].HighKey << 8);
             Put16(instrumentGenerators, 54), Put16(instrumentGenerators, 1); // looped
-            Put16(instrumentGenerators, 53), Put16(instrumentGenerators, i); // the sample
+            Put16(instrumentGenerators, 53), Put16(instrumentGenerators, zones[zone].Sample);
+        }
+        for (int i = 0; i < 2; ++i) {
             Append(headers, Text("sample", 20));
             const int start = i * (SampleLength + 46);
             for (int value : {start, start + SampleLength, start + 8, start + SampleLength - 8, 44100})
@@ -136,8 +151,8 @@ public:
             headers.insert(headers.end(), {60, 0, 0, 0, 1, 0});
         }
         Append(instruments, Text("EOI", 20));
-        Put16(instruments, 2);
-        Put16(instrumentZones, 4), Put16(instrumentZones, 0);
+        Put16(instruments, 3);
+        Put16(instrumentZones, static_cast<int>(instrumentGenerators.size() / 4)), Put16(instrumentZones, 0);
         Put16(instrumentGenerators, 0), Put16(instrumentGenerators, 0);
         Append(headers, Text("EOS", 46));
         const Bytes noModulator(10, 0);
@@ -188,17 +203,17 @@ private:
 };
 
 // A note of the preset, long enough to loop.
-std::vector<float> Note(fluid_synth_t* synth, Preset preset)
+std::vector<float> Note(fluid_synth_t* synth, Preset preset, int key)
 {
     fluid_synth_bank_select(synth, 0, preset.Bank);
     fluid_synth_program_change(synth, 0, preset.Program);
-    fluid_synth_noteon(synth, 0, 60, 100);
+    fluid_synth_noteon(synth, 0, key, 100);
     std::vector<float> out(2 * 4096);
     fluid_synth_write_float(synth, 4096, out.data(), 0, 1, out.data() + 4096, 0, 1);
     return out;
 }
 
-TEST(SoundFontCut, KeepsTheAskedPresetsOfAnySoundFontAndPlaysThemAlike)
+TEST(SoundFontCut, KeepsTheAskedPresetsAndKeysOfAnySoundFont)
 {
     const SmallSoundFont small;
     const TempDir folder;
@@ -208,14 +223,28 @@ TEST(SoundFontCut, KeepsTheAskedPresetsOfAnySoundFontAndPlaysThemAlike)
     EXPECT_TRUE(index->Has({0, 5}));
     EXPECT_FALSE(index->Has({0, 6}));
 
-    GameSynth whole, cut;
-    ASSERT_NE(fluid_synth_sfload(whole.synth.get(), (folder / "small.sf2").c_str(), 1), FLUID_FAILED);
-    const int id = fluid_synth_sfload(cut.synth.get(), NameImage(index->Cut({{0, 5}, {DrumBank, 0}})).c_str(), 1);
-    ASSERT_NE(id, FLUID_FAILED);
-    EXPECT_EQ(cut.PresetsOf(id), (std::set<Preset>{{0, 5}, {DrumBank, 0}}));
-    const std::vector<float> note = Note(cut.synth.get(), {0, 5});
-    EXPECT_EQ(note, Note(whole.synth.get(), {0, 5}));
-    EXPECT_NE(note, std::vector<float>(note.size(), 0.0f));
+    const Keys low = Keys().set(60);
+    const std::string cutName = NameImage(index->Cut({{{0, 5}, low}, {{DrumBank, 0}, low}}));
+    // A note on a fresh synthesiser with the whole soundfont or the cut.
+    const auto play = [&](const std::string& soundFont, int key) {
+        GameSynth synth;
+        const int id = fluid_synth_sfload(synth.synth.get(), soundFont.c_str(), 1);
+        EXPECT_NE(id, FLUID_FAILED);
+        if (soundFont == cutName) {
+            EXPECT_EQ(synth.PresetsOf(id), (std::set<Preset>{{0, 5}, {DrumBank, 0}}));
+        }
+        return Note(synth.synth.get(), {0, 5}, key);
+    };
+    // An idle synthesiser's reverb leaves a trace of the order of 1e-8.
+    const auto heard = [](const std::vector<float>& sound) {
+        return std::ranges::any_of(sound, [](float sample) { return std::abs(sample) > 1e-4f; });
+    };
+    const std::vector<float> note = play(cutName, 60);
+    EXPECT_EQ(note, play(folder / "small.sf2", 60));
+    EXPECT_TRUE(heard(note));
+    // The zone of the upper keys was left out.
+    EXPECT_TRUE(heard(play(folder / "small.sf2", 70)));
+    EXPECT_FALSE(heard(play(cutName, 70)));
 }
 
 TEST(SoundFontCut, LeavesWhatItCannotCutToTheSynthesiser)
@@ -270,9 +299,11 @@ TEST(SoundFontCut, HoldsAgainstAnyFile)
             continue;
         ++cuts;
         GameSynth cut;
-        const int id = fluid_synth_sfload(cut.synth.get(), NameImage(index->Cut({{0, 0}, {0, 5}, {DrumBank, 0}})).c_str(), 1);
-        if (id != FLUID_FAILED)
-            Note(cut.synth.get(), {0, 5});
+        const Keys all = Keys().set();
+        const auto image = index->Cut({{{0, 0}, all}, {{0, 5}, all}, {{DrumBank, 0}, all}});
+        ASSERT_TRUE(image);
+        if (fluid_synth_sfload(cut.synth.get(), NameImage(image).c_str(), 1) != FLUID_FAILED)
+            Note(cut.synth.get(), {0, 5}, 60);
     }
     EXPECT_GT(cuts, 100);
 }
