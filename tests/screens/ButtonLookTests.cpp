@@ -1,10 +1,14 @@
-// How the game's buttons look: a player must see which button holds the focus as soon
-// as a screen opens, and a picture button must answer the mouse.
+// How the game's buttons and pictures look: a player must see which button holds the focus
+// as soon as a screen opens, a picture button must answer the mouse, and a picture box
+// must show its picture around the controls on it.
 
 #include "GameButton.h"
+#include "PictureBox.h"
 #include "Pictures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -21,6 +25,8 @@ double Brightness(const QImage& image)
 
 QImage Look(QWidget* button) { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+int Threads() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
 } // namespace
 
 class ButtonLookTests : public QObject {
@@ -30,6 +36,7 @@ private slots:
     void FocusShowsBeforeAnyKey_data();
     void FocusShowsBeforeAnyKey();
     void PictureButtonLightsUpAndSinks();
+    void PictureBoxDrawsAroundItsControlsOnThisThread();
 };
 
 void ButtonLookTests::FocusShowsBeforeAnyKey_data()
@@ -80,3 +87,28 @@ void ButtonLookTests::PictureButtonLightsUpAndSinks()
 
 QTEST_MAIN(ButtonLookTests)
 #include "ButtonLookTests.moc"
+
+// The play screen's grass around its holes. Qt's painter would share so large a drawing,
+// cut by the holes, among threads it starts for it.
+void ButtonLookTests::PictureBoxDrawsAroundItsControlsOnThisThread()
+{
+    const QPixmap grass = pechi::pictures::Picture(QStringLiteral("GrassPicture"));
+    PictureBox box(grass, nullptr);
+    box.resize(grass.deviceIndependentSize().toSize());
+    QRegion around(box.rect());
+    for (const QRect& hole : {QRect(100, 100, 140, 140), QRect(250, 30, 140, 140), QRect(40, 300, 140, 140)})
+        around -= hole;
+    QImage drawn(box.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    const int threads = Threads();
+    box.render(&drawn, QPoint(), around);
+    QCOMPARE(Threads(), threads);
+
+    QImage expected(box.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QPainter painter(&expected);
+    painter.setClipRegion(around);
+    painter.drawPixmap(0, 0, grass);
+    painter.end();
+    QCOMPARE(drawn, expected);
+}
