@@ -27,6 +27,7 @@
 #include "SoundLibrary.h"
 #include "SoundLog.h"
 #include "SynthSettings.h"
+#include "WaveFile.h"
 
 #include <Sound.h>
 
@@ -369,10 +370,10 @@ void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)
 void Engine::StartEffect(const std::string& path)
 {
     const SoundLibrary& sound = *sound_.load();
-    auto [effect, unknown] = effects_.try_emplace(path, nullptr);
+    auto [effect, unknown] = effects_.try_emplace(path);
     if (unknown)
         effect->second = DecodeEffect(path);
-    Mix_Chunk* chunk = effect->second;
+    Mix_Chunk* chunk = effect->second.Chunk;
     if (!chunk || sound.Mix_PlayChannel(EffectChannel, chunk, 0) < 0) {
         if (chunk)
             qCWarning(lcSound) << "cannot play effect:" << sound.SDL_GetError();
@@ -383,16 +384,36 @@ void Engine::StartEffect(const std::string& path)
     effect_ = chunk ? path : std::string{};
 }
 
-Mix_Chunk* Engine::DecodeEffect(const std::string& path)
+Engine::Effect Engine::DecodeEffect(const std::string& path)
 {
     const SoundLibrary& sound = *sound_.load();
     const auto bytes = ReadEffect(path);
     if (!bytes)
-        return nullptr;
+        return {};
+    // 16-bit sound at the device's rate, as all the game's effects are, is laid out for the
+    // mixer here. The mixer's own decoder converts through a buffer four times the
+    // sound's size and keeps all of it: 0.6 MB for the game-over effect.
+    const WaveCheck check = ReadWave(*bytes);
+    if (const auto* wave = std::get_if<WaveSound>(&check);
+        wave && wave->Encoding == 1 && wave->Bits == 16 && wave->Rate == synth::SampleRate) {
+        Effect effect;
+        effect.Frames.resize(2 * wave->Frames);
+        for (std::size_t frame = 0; frame < wave->Frames; ++frame)
+            for (int side = 0; side < 2; ++side) {
+                const std::size_t at = wave->DataAt + 2 * (frame * wave->Channels + side % wave->Channels);
+                effect.Frames[2 * frame + side] = static_cast<std::int16_t>((*bytes)[at] | (*bytes)[at + 1] << 8);
+            }
+        effect.Chunk = sound.Mix_QuickLoad_RAW(reinterpret_cast<std::uint8_t*>(effect.Frames.data()),
+                                               static_cast<std::uint32_t>(2 * effect.Frames.size()));
+        if (effect.Chunk)
+            return effect;
+        qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sound.SDL_GetError();
+        return {};
+    }
     Mix_Chunk* chunk = sound.Mix_LoadWAV_RW(sound.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!chunk)
         qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sound.SDL_GetError();
-    return chunk;
+    return {chunk, {}};
 }
 
 void Engine::CloseDevice()
@@ -407,9 +428,9 @@ void Engine::CloseDevice()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sound->Mix_CloseAudio();
     }
-    for (auto& [path, chunk] : effects_)
-        if (chunk)
-            sound->Mix_FreeChunk(chunk);
+    for (auto& [path, effect] : effects_)
+        if (effect.Chunk)
+            sound->Mix_FreeChunk(effect.Chunk);
     effects_.clear();
     sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

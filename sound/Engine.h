@@ -63,7 +63,11 @@ private:
     void KeepSamplesOf(const std::vector<std::uint8_t>& tune);
     void PlayTuneFromStart(int tune, std::uint64_t serial);
     void StartEffect(const std::string& path);
-    Mix_Chunk* DecodeEffect(const std::string& path);
+    struct Effect {
+        Mix_Chunk* Chunk = nullptr;        // nullptr for an effect that failed once
+        std::vector<std::int16_t> Frames;  // the chunk's, when made here rather than by the mixer
+    };
+    Effect DecodeEffect(const std::string& path);
     void CloseDevice();
 
     std::thread thread_;
@@ -93,7 +97,7 @@ private:
         fluid_player_t* Player = nullptr; // the one of its last play
     };
     std::map<int, LoadedTune> tunes_;
-    std::map<std::string, Mix_Chunk*> effects_; // nullptr for an effect that failed once
+    std::map<std::string, Effect> effects_;
 };
 
 } // namespace pechi::sound

@@ -47,7 +47,7 @@ std::optional<SoundLibrary> Open()
         PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) && PECHI_FIND(mixer, Mix_SetSoundFonts) &&
         PECHI_FIND(mixer, Mix_GetSoundFonts) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
         PECHI_FIND(mixer, Mix_CloseAudio) && PECHI_FIND(mixer, Mix_AllocateChannels) &&
-        PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
+        PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_QuickLoad_RAW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
         PECHI_FIND(mixer, Mix_PlayChannel) && PECHI_FIND(mixer, Mix_HaltChannel) && PECHI_FIND(mixer, Mix_Playing) &&
         PECHI_FIND(synth, fluid_set_log_function) && PECHI_FIND(synth, new_fluid_settings) &&
         PECHI_FIND(synth, fluid_settings_setint) && PECHI_FIND(synth, fluid_settings_setnum) &&

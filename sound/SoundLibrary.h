@@ -25,6 +25,7 @@ struct SoundLibrary {
     decltype(&::Mix_AllocateChannels) Mix_AllocateChannels;
     decltype(&::Mix_HookMusic) Mix_HookMusic;
     decltype(&::Mix_LoadWAV_RW) Mix_LoadWAV_RW;
+    decltype(&::Mix_QuickLoad_RAW) Mix_QuickLoad_RAW;
     decltype(&::Mix_FreeChunk) Mix_FreeChunk;
     decltype(&::Mix_PlayChannel) Mix_PlayChannel;
     decltype(&::Mix_HaltChannel) Mix_HaltChannel;

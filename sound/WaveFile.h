@@ -15,6 +15,7 @@ struct WaveSound {
     int Rate; // frames a second
     int Bits; // of each sample
     std::size_t Frames;
+    std::size_t DataAt; // where in the file its frames begin
     double Seconds() const { return static_cast<double>(Frames) / Rate; }
 };
 

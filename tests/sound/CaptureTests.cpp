@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 #include <thread>
 
 using namespace pechi::sound;
@@ -259,6 +260,29 @@ TEST_F(Capture, ASecondEffectCutsTheFirst)
     PlayEffect("short.wav");
     const std::size_t mark = out_.Written();
     EXPECT_TRUE(Silent(out_.Read(mark + Seconds(0.3), Seconds(0.5)))) << "the long tone went on";
+}
+
+// The game's own effects are mono; a stereo one keeps its two sides apart.
+TEST_F(Capture, AStereoEffectKeepsItsSides)
+{
+    const std::size_t frames = Seconds(0.5);
+    std::vector<std::uint8_t> wav = Wav(1, 2, Rate, 16, 4 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto left = static_cast<std::uint16_t>(12000 * std::sin(2 * std::numbers::pi * 1000 * i / Rate));
+        const std::uint8_t frame[4] = {static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8), 0, 0};
+        std::copy(frame, frame + 4, wav.end() - static_cast<std::ptrdiff_t>(4 * (frames - i)));
+    }
+    WriteBytes(files_ / "left.wav", wav);
+    Module1::BasePath = files_.Path().string() + "/";
+    PlayEffect("left.wav");
+    const Frames heard = out_.Read(out_.Written() + Seconds(0.05), Seconds(0.2));
+    Frames left, right;
+    for (std::size_t i = 0; i < heard.size(); i += 2) {
+        left.push_back(heard[i]);
+        right.push_back(heard[i + 1]);
+    }
+    EXPECT_GT(LevelDb(left), Audible);
+    EXPECT_TRUE(Silent(right));
 }
 
 // The round's 30th hit: the hit effect starts, the play music is closed and the clear
