@@ -316,10 +316,13 @@ bool Engine::Resume()
 void Engine::CarryOut(Command& command)
 {
     switch (command.What) {
-    case Command::Kind::Load:
-        KeepSamplesOf(command.Bytes);
-        tunes_[command.Tune] = {std::move(command.Bytes), nullptr};
+    case Command::Kind::Load: {
+        const int presets = LoadPresetsOf(command.Bytes);
+        LoadedTune& loaded = tunes_[command.Tune];
+        music_.UnloadPresets(loaded.Presets);
+        loaded = {std::move(command.Bytes), nullptr, presets};
         break;
+    }
     case Command::Kind::Play:
         Resume();
         PlayTuneFromStart(command.Tune, command.Serial);
@@ -331,6 +334,7 @@ void Engine::CarryOut(Command& command)
         // Waits for the fade, so that whatever comes next is heard after the tune.
         if (tune->second.Player)
             music_.DeletePlayer(tune->second.Player);
+        music_.UnloadPresets(tune->second.Presets);
         tunes_.erase(tune);
         break;
     }
@@ -341,16 +345,17 @@ void Engine::CarryOut(Command& command)
     }
 }
 
-void Engine::KeepSamplesOf(const std::vector<std::uint8_t>& tune)
+int Engine::LoadPresetsOf(const std::vector<std::uint8_t>& tune)
 {
     if (!musicReady_)
-        return;
+        return Music::NoTune;
     const MidiCheck check = ReadMidi(tune, TuneLimit);
-    if (const auto* summary = std::get_if<MidiSummary>(&check))
-        music_.KeepSamples(summary->Presets);
+    const auto* summary = std::get_if<MidiSummary>(&check);
+    const int presets = summary ? music_.LoadPresets(summary->Presets) : Music::NoTune;
     // Each read parses the soundfont's presets again and leaves them freed in this
     // thread's own heap.
     malloc_trim(0);
+    return presets;
 }
 
 void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)

@@ -60,7 +60,7 @@ private:
     void RestWhenQuiet();
     bool Resume();
     void CarryOut(Command& command);
-    void KeepSamplesOf(const std::vector<std::uint8_t>& tune);
+    int LoadPresetsOf(const std::vector<std::uint8_t>& tune);
     void PlayTuneFromStart(int tune, std::uint64_t serial);
     void StartEffect(const std::string& path);
     struct Effect {
@@ -95,6 +95,7 @@ private:
     struct LoadedTune {
         std::vector<std::uint8_t> Bytes;
         fluid_player_t* Player = nullptr; // the one of its last play
+        int Presets = Music::NoTune;      // what Music loaded for it
     };
     std::map<int, LoadedTune> tunes_;
     std::map<std::string, Effect> effects_;

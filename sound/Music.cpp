@@ -47,8 +47,8 @@ bool Music::Make(const SoundLibrary& sound)
     sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
     // The soundfont's samples stay swappable like any other memory.
     sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
-    // The tunes use a dozen of the soundfont's presets: only their samples are read (see
-    // KeepSamples), 0.85 of TimGM6mb's 5.5 MiB.
+    // Only the samples of the presets the open tunes play are read (see LoadPresets): a
+    // soundfont that cannot be cut is loaded whole, and TimGM6mb has 5.5 MiB of them.
     sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth_ = sound.new_fluid_synth(settings);
     if (!synth_) {
@@ -80,28 +80,20 @@ bool Music::LoadSoundFont(const std::string& list)
 bool Music::LoadFrom(const std::string& path)
 {
     index_ = SoundFontIndex::Read(path);
-    if (index_ && LoadCut(StartPresets, true))
+    if (index_ && LoadCut(StartPresets, true) != FLUID_FAILED)
         return true;
     index_.reset();
     soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
     return soundFontId_ != FLUID_FAILED;
 }
 
-bool Music::LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels)
+int Music::LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels)
 {
-    const auto image = index_->Cut(presets);
+    auto image = index_->Cut(presets);
     const int id = image ? sound_->fluid_synth_sfload(synth_, NameImage(image).c_str(), resetChannels) : FLUID_FAILED;
-    if (id == FLUID_FAILED)
-        return false;
-    for (const auto& [preset, keys] : presets) {
-        if (!index_->Has(preset))
-            continue;
-        // The older cut's samples go once no channel plays it: this one stands above it.
-        if (const auto older = cuts_.find(preset); older != cuts_.end())
-            sound_->fluid_synth_unpin_preset(synth_, older->second.Id, preset.Bank, preset.Program);
-        cuts_[preset] = {id, keys};
-    }
-    return true;
+    if (id != FLUID_FAILED)
+        cuts_[id] = {std::move(image), presets};
+    return id;
 }
 
 // What the synthesiser plays for a program the soundfont lacks: the first drum kit, or the
@@ -120,10 +112,10 @@ std::optional<Preset> Music::SoundingFor(Preset asked) const
     return found == standIns.end() ? std::nullopt : std::optional(*found);
 }
 
-void Music::KeepSamples(const std::map<Preset, Keys>& presets)
+int Music::LoadPresets(const std::map<Preset, Keys>& presets)
 {
     if (!hasSoundFont_)
-        return;
+        return NoTune;
     std::map<Preset, Keys> sounding;
     for (const auto& [asked, keys] : presets)
         if (const auto preset = SoundingFor(asked))
@@ -134,23 +126,35 @@ void Music::KeepSamples(const std::map<Preset, Keys>& presets)
             sounding.try_emplace(preset, keys);
         for (const auto& [preset, keys] : sounding)
             sound_->fluid_synth_pin_preset(synth_, soundFontId_, preset.Bank, preset.Program);
-        return;
+        return NoTune;
     }
-    std::map<Preset, Keys> uncut;
-    for (const auto& [preset, keys] : sounding) {
-        const auto cut = cuts_.find(preset);
-        const Keys known = cut == cuts_.end() ? Keys() : cut->second.Played;
-        if ((keys & ~known).any())
-            uncut[preset] = keys | known;
-    }
-    if (uncut.empty())
-        return;
-    if (!LoadCut(uncut, false)) {
+    if (sounding.empty())
+        return NoTune;
+    for (auto& [preset, keys] : sounding)
+        for (const auto& [id, cut] : cuts_)
+            if (const auto shared = cut.Presets.find(preset); shared != cut.Presets.end())
+                keys |= shared->second;
+    const int id = LoadCut(sounding, false);
+    if (id == FLUID_FAILED) {
         qCWarning(lcSound) << "a tune's instruments do not load; others play in their place";
-        return;
+        return NoTune;
     }
-    for (const auto& [preset, keys] : uncut)
-        sound_->fluid_synth_pin_preset(synth_, cuts_.at(preset).Id, preset.Bank, preset.Program);
+    for (const auto& [preset, keys] : sounding)
+        sound_->fluid_synth_pin_preset(synth_, id, preset.Bank, preset.Program);
+    return id;
+}
+
+void Music::UnloadPresets(int tune)
+{
+    const auto cut = cuts_.find(tune);
+    if (cut == cuts_.end())
+        return;
+    for (const auto& [preset, keys] : cut->second.Presets)
+        sound_->fluid_synth_unpin_preset(synth_, tune, preset.Bank, preset.Program);
+    // Channels still on its presets move to those of other cuts; it goes when no voice
+    // plays it any longer.
+    sound_->fluid_synth_sfunload(synth_, tune, 0);
+    cuts_.erase(cut);
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)

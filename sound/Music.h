@@ -33,12 +33,16 @@ public:
     // with no zones; one that cannot is loaded whole, its samples read as its presets are
     // needed.
     bool LoadSoundFont(const std::string& list);
-    // Sound thread. Loads these presets, or those the synthesiser plays in their place
-    // when the soundfont lacks them, with the zones for these keys, reads their samples
-    // and keeps them for the rest of the run, so that no program change of a tune reads
-    // the soundfont on the audio callback. Meant for while nothing sounds: a playing
-    // tune's notes wait for the reads.
-    void KeepSamples(const std::map<Preset, Keys>& presets);
+    // Sound thread. Loads the presets a tune plays, or those the synthesiser plays in
+    // their place when the soundfont lacks them, with the zones for these keys, and reads
+    // their samples, so that no program change of the tune reads the soundfont on the
+    // audio callback. Meant for while nothing sounds: a playing tune's notes wait for the
+    // reads. Gives the number to let them go by once the tune is closed, or NoTune.
+    int LoadPresets(const std::map<Preset, Keys>& presets);
+    // Sound thread. Lets go of the presets loaded for a tune, and of their samples once
+    // nothing sounds them; other open tunes keep theirs.
+    void UnloadPresets(int tune);
+    static constexpr int NoTune = -1;
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
     // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
@@ -78,18 +82,20 @@ private:
     void FallSilent();
     bool Sounding(fluid_player_t* player);
     bool LoadFrom(const std::string& path);
-    bool LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels);
+    int LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels);
     std::optional<Preset> SoundingFor(Preset asked) const;
 
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     bool hasSoundFont_ = false;
+    // A cut holds every preset of one tune, with the keys of every open tune that plays it:
+    // the synthesiser takes a preset from the latest cut that has it.
     struct Cut {
-        int Id;
-        Keys Played;
+        std::shared_ptr<const SoundFontImage> Image;
+        std::map<Preset, Keys> Presets;
     };
     std::optional<SoundFontIndex> index_; // the soundfont, when loaded in cuts
-    std::map<Preset, Cut> cuts_;          // the latest cut of each preset loaded so far
+    std::map<int, Cut> cuts_;             // by the synthesiser's number for it
     int soundFontId_ = FLUID_FAILED;      // the soundfont, when loaded whole
 
     std::mutex lock_;

@@ -51,7 +51,7 @@ std::optional<SoundLibrary> Open()
         PECHI_FIND(mixer, Mix_PlayChannel) && PECHI_FIND(mixer, Mix_HaltChannel) && PECHI_FIND(mixer, Mix_Playing) &&
         PECHI_FIND(synth, fluid_set_log_function) && PECHI_FIND(synth, new_fluid_settings) &&
         PECHI_FIND(synth, fluid_settings_setint) && PECHI_FIND(synth, fluid_settings_setnum) &&
-        PECHI_FIND(synth, new_fluid_synth) && PECHI_FIND(synth, fluid_synth_sfload) &&
+        PECHI_FIND(synth, new_fluid_synth) && PECHI_FIND(synth, fluid_synth_sfload) && PECHI_FIND(synth, fluid_synth_sfunload) &&
         PECHI_FIND(synth, new_fluid_defsfloader) && PECHI_FIND(synth, fluid_sfloader_set_callbacks) &&
         PECHI_FIND(synth, fluid_synth_add_sfloader) &&
         PECHI_FIND(synth, fluid_synth_get_sfont_by_id) && PECHI_FIND(synth, fluid_sfont_get_preset) &&

@@ -36,6 +36,7 @@ struct SoundLibrary {
     decltype(&::fluid_settings_setnum) fluid_settings_setnum;
     decltype(&::new_fluid_synth) new_fluid_synth;
     decltype(&::fluid_synth_sfload) fluid_synth_sfload;
+    decltype(&::fluid_synth_sfunload) fluid_synth_sfunload;
     decltype(&::new_fluid_defsfloader) new_fluid_defsfloader;
     decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks;
     decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader;

@@ -181,6 +181,30 @@ TEST_F(Capture, PlayFromZeroStartsAgainFromTheBeginning)
     EXPECT_GT(LevelDb(out_.Read(mark, Seconds(0.3))), knock - 10) << "playing after the end starts over";
 }
 
+// Two open tunes play different drums of one kit; the kit of the one opened last holds
+// the drums of both, and closing it leaves the other its own.
+TEST_F(Capture, OpenTunesSharingAKitKeepTheirDrums)
+{
+    const auto knock = [&](const char* drum) {
+        return Tune(std::string("tempo 240\nvoice kit channel 10 reverb 0\nsection A\nkit | ") + drum +
+                    "/4 r/4 r/2 |\nplay A\n");
+    };
+    WriteBytes(files_ / "low.mid", knock("bd"));
+    WriteBytes(files_ / "high.mid", knock("wb"));
+    const auto heard = [&](const char* alias) {
+        SendMci(std::string("play ") + alias + " from 0");
+        return LevelDb(out_.Read(out_.Written(), Seconds(0.3)));
+    };
+    ASSERT_EQ(SendMci(Open(files_ / "low.mid", "Test")), MciResult::Ok);
+    ASSERT_EQ(SendMci(Open(files_ / "high.mid", "MainMidi")), MciResult::Ok);
+    EXPECT_GT(heard("Test"), Audible);
+    EXPECT_GT(heard("MainMidi"), Audible);
+    SendMci("close MainMidi");
+    EXPECT_GT(heard("Test"), Audible);
+    ASSERT_EQ(SendMci(Open(files_ / "high.mid", "MainMidi")), MciResult::Ok);
+    EXPECT_GT(heard("MainMidi"), Audible);
+}
+
 // A low organ chord with reverb and chorus: cut off mid-wave it would jump by far more
 // than the wave ever moves between two samples, and notes or a reverb tail left over from
 // its first start would sound at its second. The synthesiser's chorus sways on across a
