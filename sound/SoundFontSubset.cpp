@@ -143,10 +143,12 @@ private:
 };
 
 // Where a preset's bank and program are; where a zone's first generator and modulator are
-// named; and the generator of a zone's key range, which comes first if at all.
+// named; the generator of a zone's key range, which comes first if at all; and where a
+// sample names the other side of a stereo pair.
 constexpr std::size_t PresetProgram = 20, PresetBank = 22;
 constexpr std::size_t ZoneGenerator = 0, ZoneModulator = 2;
 constexpr std::uint16_t KeyRange = 43;
+constexpr std::size_t SampleLink = 42;
 
 std::optional<Tables> Tables::Read(const std::string& path)
 {
@@ -273,10 +275,15 @@ std::shared_ptr<const SoundFontImage> Tables::Cut(const std::map<Preset, Keys>& 
     CutTables cut;
     // The file's index of each instrument and the keys it plays, to the cut's index.
     std::map<std::pair<std::size_t, std::string>, std::size_t> instruments;
+    // The file's index of each sample the instruments play, to the cut's.
+    std::map<std::size_t, std::size_t> samples;
     const auto copyInstrument = [&](std::size_t instrument, const Keys& keys) {
         const auto [known, added] = instruments.try_emplace({instrument, keys.to_string()}, cut.Count(InstrumentHeaders));
         if (added)
-            CopyZones(InstrumentLevel, instrument, keys, cut, [](std::uint8_t*, const Keys&) {});
+            CopyZones(InstrumentLevel, instrument, keys, cut, [&](std::uint8_t* generator, const Keys&) {
+                if (Little16(generator) == InstrumentLevel.Link)
+                    PutLittle16(generator + 2, samples.try_emplace(Little16(generator + 2), samples.size()).first->second);
+            });
         return known->second;
     };
     for (std::size_t preset = 0; preset + 1 < Count(PresetHeaders); ++preset) {
@@ -298,8 +305,16 @@ std::shared_ptr<const SoundFontImage> Tables::Cut(const std::map<Preset, Keys>& 
         cut.Add(level.Generators, Record(level.Generators, Count(level.Generators) - 1));
         cut.Add(level.Modulators, Record(level.Modulators, Count(level.Modulators) - 1));
     }
-    // Samples keep their numbers: the instruments name them, and unused ones cost little.
-    cut.Chunk[Samples].assign(Record(Samples, 0), Record(Samples, 0) + Count(Samples) * RecordSizes[Samples]);
+    // The samples in their new order. A stereo sample names its other side, which stays
+    // named only if it was kept (the synthesiser plays each side on its own anyway).
+    cut.Chunk[Samples].resize(samples.size() * RecordSizes[Samples]);
+    for (const auto& [file, kept] : samples) {
+        std::uint8_t* header = &cut.Chunk[Samples][kept * RecordSizes[Samples]];
+        std::memcpy(header, Record(Samples, file), RecordSizes[Samples]);
+        const auto other = samples.find(Little16(header + SampleLink));
+        PutLittle16(header + SampleLink, other == samples.end() ? 0 : other->second);
+    }
+    cut.Add(Samples, Record(Samples, Count(Samples) - 1));
 
     auto image = std::make_shared<SoundFontImage>();
     image->Path = path_;
