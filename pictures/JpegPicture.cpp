@@ -6,6 +6,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <jpeglib.h>
 
 // The pictures are decoded here rather than by Qt's JPEG reader, which is a plugin: the
@@ -30,7 +32,7 @@ struct Errors {
 constexpr J_COLOR_SPACE kRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // Nothing made after the setjmp has a destructor for the jump back to skip.
-bool Decode(const QByteArray& bytes, QImage& image) {
+bool Decode(const QByteArray& bytes, QSize most, std::vector<JSAMPLE>& row, QImage& image) {
     jpeg_decompress_struct info{};
     Errors errors;
     info.err = jpeg_std_error(&errors.manager);
@@ -45,28 +47,39 @@ bool Decode(const QByteArray& bytes, QImage& image) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = kRgb32;
     jpeg_start_decompress(&info);
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    const QSize whole(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    image = QImage(most.isValid() ? whole.boundedTo(most) : whole, QImage::Format_RGB32);
     if (image.isNull()) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
+    const bool narrower = image.width() < whole.width();
+    row.resize(narrower ? 4 * static_cast<std::size_t>(whole.width()) : 0);
+    while (info.output_scanline < static_cast<JDIMENSION>(image.height())) {
+        uchar* line = image.scanLine(static_cast<int>(info.output_scanline));
+        JSAMPROW into = narrower ? row.data() : line;
+        jpeg_read_scanlines(&info, &into, 1);
+        if (narrower)
+            std::memcpy(line, row.data(), static_cast<std::size_t>(image.bytesPerLine()));
     }
-    jpeg_finish_decompress(&info);
+    // The rows below a part are never decoded.
+    if (image.height() == whole.height())
+        jpeg_finish_decompress(&info);
+    else
+        jpeg_abort_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
 }
 
 }  // namespace
 
-QImage JpegPicture(const QString& resourcePath) {
+QImage JpegPicture(const QString& resourcePath, QSize most) {
     const QResource resource(resourcePath);
     if (!resource.isValid())
         return {};
     QImage image;
-    return Decode(resource.uncompressedData(), image) ? image : QImage();
+    std::vector<JSAMPLE> row;
+    return Decode(resource.uncompressedData(), most, row, image) ? image : QImage();
 }
 
 }  // namespace pechi::pictures

@@ -25,9 +25,10 @@ qreal RenderedRatio(qreal screenRatio) {
     return kRenderedRatios[std::size(kRenderedRatios) - 1];
 }
 
-QPixmap Rendering(const QString& name, qreal ratio) {
+QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
     const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
-    QPixmap pixmap = QPixmap::fromImage(JpegPicture(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix)));
+    const QSize most = shown.isValid() ? (QSizeF(shown) * ratio).toSize() : QSize();
+    QPixmap pixmap = QPixmap::fromImage(JpegPicture(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix), most));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
@@ -58,11 +59,15 @@ QPixmap Picture(const QString& name, qreal screenRatio) {
 }
 
 QPixmap Picture(const QString& name) {
+    return Picture(name, QSize());
+}
+
+QPixmap Picture(const QString& name, QSize shown) {
     const qreal screenRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     if (LayoutScale() == 1)
-        return Picture(name, screenRatio);
+        return Rendering(name, RenderedRatio(screenRatio), shown);
     // The rendering for the device pixels the smaller picture covers, or the next larger.
-    const QPixmap rendering = Picture(name, screenRatio * LayoutScale());
+    const QPixmap rendering = Rendering(name, RenderedRatio(screenRatio * LayoutScale()), shown);
     return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio);
 }
 

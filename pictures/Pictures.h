@@ -12,6 +12,9 @@ QPixmap Picture(const QString& name, qreal screenRatio);
 // A built-in picture for the application's screen, at the size the screens draw their
 // layout at (see Twips.h).
 QPixmap Picture(const QString& name);
+// As much of it from its top-left corner as a box of that full layout size shows: a
+// picture larger than its box is never decoded beyond it.
+QPixmap Picture(const QString& name, QSize shown);
 
 // The game's icon at every size the build renders for the desktop, up to largest pixels.
 QIcon AppIcon(int largest = 256);

@@ -80,8 +80,9 @@ PechiPlay::PechiPlay()
     ShowGameIcon();
     setGeometry(Scaled(Layout));
 
-    auto* Picture1 = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture")), this);
-    Picture1->setGeometry(TwipRect(120, 120, 6855, 7215));
+    const QRect grass = FullSizeTwipRect(120, 120, 6855, 7215);
+    auto* Picture1 = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture"), grass.size()), this);
+    Picture1->setGeometry(Scaled(grass));
     const QPixmap empty = pechi::pictures::Picture(QStringLiteral("HoleEmptyPicture"));
     const QRect holes[] = {TwipRect(2520, 120, 2100, 2100), TwipRect(120, 2760, 2100, 2100),
                            TwipRect(2400, 2040, 2100, 2100), TwipRect(4560, 2640, 2100, 2100),

@@ -361,11 +361,12 @@ std::shared_ptr<const SoundFontImage> SoundFontIndex::Cut(const std::map<Preset,
 
 namespace {
 
-// What the loader's file functions share: the images by name. Never destroyed, as a
-// synthesiser may read its soundfont on the audio thread up to the process's very end.
+// What the loader's file functions share: the images by name, each as long as its owner
+// keeps it. Never destroyed, as a synthesiser may read its soundfont on the audio thread
+// up to the process's very end.
 struct Images {
     std::mutex Lock;
-    std::map<std::string, std::shared_ptr<const SoundFontImage>, std::less<>> ByName;
+    std::map<std::string, std::weak_ptr<const SoundFontImage>, std::less<>> ByName;
 };
 
 Images& KnownImages()
@@ -392,8 +393,9 @@ void* OpenForSynth(const char* name)
     {
         Images& images = KnownImages();
         const std::lock_guard guard(images.Lock);
+        // A name whose image has gone still names the file, whose samples are the same.
         if (const auto known = images.ByName.find(std::string_view(name)); known != images.ByName.end())
-            image = known->second;
+            image = known->second.lock();
     }
     auto open = std::make_unique<OpenSoundFont>(image, image ? image->Path : name);
     const auto size = open->Whole.Size();
@@ -468,16 +470,17 @@ void ReadSoundFontsThrough(fluid_sfloader_t* loader, decltype(&::fluid_sfloader_
     setCallbacks(loader, &OpenForSynth, &ReadForSynth, &SeekForSynth, &TellForSynth, &CloseForSynth);
 }
 
-std::string NameImage(std::shared_ptr<const SoundFontImage> image)
+std::string NameImage(const std::shared_ptr<const SoundFontImage>& image)
 {
     const std::size_t base = image->Path.rfind('/') + 1; // 0 without a folder
     Images& images = KnownImages();
     const std::lock_guard guard(images.Lock);
+    std::erase_if(images.ByName, [](const auto& known) { return known.second.expired(); });
     std::string name = image->Path;
     do
         name.insert(base, "./");
     while (images.ByName.contains(name));
-    images.ByName.emplace(name, std::move(image));
+    images.ByName.emplace(name, image);
     return name;
 }
 

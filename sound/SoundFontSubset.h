@@ -45,12 +45,12 @@ private:
     std::vector<Preset> presets_;
 };
 
-// The soundfont loader's file functions: an image's name (see Name) reads as the image,
-// any other name as the file it names. Any thread; an image stays readable for the run.
+// The soundfont loader's file functions: an image's name (see NameImage) reads as the
+// image while its owner keeps it, any other name as the file it names. Any thread.
 void ReadSoundFontsThrough(fluid_sfloader_t* loader,
                            decltype(&::fluid_sfloader_set_callbacks) setCallbacks);
 // A name for the image under which the loader reads it. It names the image's file too, in
 // another spelling, so that what FluidSynth asks of the file system about it still holds.
-std::string NameImage(std::shared_ptr<const SoundFontImage> image);
+std::string NameImage(const std::shared_ptr<const SoundFontImage>& image);
 
 } // namespace pechi::sound

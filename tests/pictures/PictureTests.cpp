@@ -92,6 +92,26 @@ TEST(Pictures, EveryRenderingDecodesAsQtReadsIt) {
         }
 }
 
+// The play screen's grass is larger than the box that shows it from its top-left corner:
+// only the part the box shows is decoded, and it is that part of the whole.
+TEST(Pictures, APictureForABoxIsThePartTheBoxShows) {
+    const struct {
+        const char* name;
+        QSize shown, expected;
+    } cases[] = {
+        {"GrassPicture", {457, 481}, {457, 481}},
+        {"HoleUpPicture", {200, 100}, {140, 100}},
+        {"HoleUpPicture", {500, 500}, {140, 140}},
+    };
+    for (const auto& box : cases) {
+        SCOPED_TRACE(box.name);
+        const QImage whole = Picture(QString::fromLatin1(box.name)).toImage();
+        const QImage part = Picture(QString::fromLatin1(box.name), box.shown).toImage();
+        EXPECT_EQ(part.deviceIndependentSize().toSize(), box.expected);
+        EXPECT_EQ(part, whole.copy(QRect(QPoint(), part.size())));
+    }
+}
+
 TEST(Pictures, WhatIsNoJpegDecodesToNothing) {
     for (const char* path : {":/pictures/icons/16.png", ":/pictures/icons", ":/pictures/NoSuchPicture.jpg"}) {
         SCOPED_TRACE(path);

@@ -94,7 +94,8 @@ TEST(SoundFontCut, PlaysTheGameTunesAsTheWholeSoundFontDoes)
 
         GameSynth whole, cut;
         ASSERT_NE(fluid_synth_sfload(whole.synth.get(), synth::SoundFont, 1), FLUID_FAILED);
-        const int id = fluid_synth_sfload(cut.synth.get(), NameImage(index->Cut(summary->Presets)).c_str(), 1);
+        const auto image = index->Cut(summary->Presets);
+        const int id = fluid_synth_sfload(cut.synth.get(), NameImage(image).c_str(), 1);
         ASSERT_NE(id, FLUID_FAILED);
         std::set<Preset> played;
         for (const auto& [preset, keys] : summary->Presets)
@@ -224,7 +225,8 @@ TEST(SoundFontCut, KeepsTheAskedPresetsAndKeysOfAnySoundFont)
     EXPECT_FALSE(index->Has({0, 6}));
 
     const Keys low = Keys().set(60);
-    const std::string cutName = NameImage(index->Cut({{{0, 5}, low}, {{DrumBank, 0}, low}}));
+    const auto image = index->Cut({{{0, 5}, low}, {{DrumBank, 0}, low}});
+    const std::string cutName = NameImage(image);
     // A note on a fresh synthesiser with the whole soundfont or the cut.
     const auto play = [&](const std::string& soundFont, int key) {
         GameSynth synth;
