@@ -375,10 +375,13 @@ void Engine::PlayTuneFromStart(int tune, std::uint64_t serial)
 void Engine::StartEffect(const std::string& path)
 {
     const SoundLibrary& sound = *sound_.load();
-    auto [effect, unknown] = effects_.try_emplace(path);
-    if (unknown)
-        effect->second = DecodeEffect(path);
-    Mix_Chunk* chunk = effect->second.Chunk;
+    if (decodedPath_ != path) {
+        // The channel sounds one effect at a time: the one this cuts goes from memory.
+        FreeDecoded();
+        decoded_ = DecodeEffect(path);
+        decodedPath_ = path;
+    }
+    Mix_Chunk* chunk = decoded_.Chunk;
     if (!chunk || sound.Mix_PlayChannel(EffectChannel, chunk, 0) < 0) {
         if (chunk)
             qCWarning(lcSound) << "cannot play effect:" << sound.SDL_GetError();
@@ -421,6 +424,14 @@ Engine::Effect Engine::DecodeEffect(const std::string& path)
     return {chunk, {}};
 }
 
+void Engine::FreeDecoded()
+{
+    if (decoded_.Chunk)
+        sound_.load()->Mix_FreeChunk(decoded_.Chunk);
+    decoded_ = {};
+    decodedPath_.reset();
+}
+
 void Engine::CloseDevice()
 {
     const SoundLibrary* sound = sound_.load();
@@ -433,10 +444,7 @@ void Engine::CloseDevice()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sound->Mix_CloseAudio();
     }
-    for (auto& [path, effect] : effects_)
-        if (effect.Chunk)
-            sound->Mix_FreeChunk(effect.Chunk);
-    effects_.clear();
+    FreeDecoded();
     sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,7 @@ private:
         std::vector<std::int16_t> Frames;  // the chunk's, when made here rather than by the mixer
     };
     Effect DecodeEffect(const std::string& path);
+    void FreeDecoded();
     void CloseDevice();
 
     std::thread thread_;
@@ -98,7 +100,8 @@ private:
         int Presets = Music::NoTune;      // what Music loaded for it
     };
     std::map<int, LoadedTune> tunes_;
-    std::map<std::string, Effect> effects_;
+    std::optional<std::string> decodedPath_; // the effect last started, decoded or not
+    Effect decoded_;
 };
 
 } // namespace pechi::sound
