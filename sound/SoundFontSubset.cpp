@@ -6,9 +6,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 namespace pechi::sound {
 namespace {
@@ -20,6 +19,7 @@ constexpr std::uint64_t HeadLimit = 1u << 20;
 
 constexpr const char* ChunkNames[] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
 constexpr std::size_t RecordSizes[] = {38, 4, 10, 4, 22, 4, 10, 4, 46};
+
 std::uint32_t Little32(const std::uint8_t* at)
 {
     return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
