@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <malloc.h>
 
 // Qt's own text is always UTF-8, but Xlib encodes the title that older window managers
 // and taskbars read (WM_NAME) in the C library's character set: under the C locale
@@ -32,8 +33,19 @@ static void KeepFewPixmapsCached()
     QPixmapCache::setCacheLimit(256); // kB
 }
 
+// The C library's allocator raises its bar for giving large blocks back to the system each
+// time one is freed, and then keeps them: a tune's soundfont tables read and let go, an
+// effect's file once decoded, a screen's pictures. With fixed bars every block of 64 KB
+// or more goes back as it is freed, and free memory at the top of a heap beyond 128 KB.
+static void GiveFreedMemoryBack()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+}
+
 int main(int argc, char* argv[])
 {
+    GiveFreedMemoryBack();
     SetLayoutScale(FitGameToScreen(PechiPlay::Layout.size()));
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
