@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -81,7 +82,7 @@ private:
 
 // The tables, one list of records per chunk, as they are being cut.
 struct CutTables {
-    std::vector<std::uint8_t> Chunk[9];
+    std::vector<std::uint8_t> Chunk[std::size(ChunkNames)];
 
     std::size_t Count(std::size_t chunk) const { return Chunk[chunk].size() / RecordSizes[chunk]; }
     std::uint8_t* Add(std::size_t chunk, const std::uint8_t* record)

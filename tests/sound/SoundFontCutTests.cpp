@@ -1,3 +1,4 @@
+#include "FluidHandles.h"
 #include "SoundFixtures.h"
 
 #include <MidiFile.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -21,19 +21,13 @@
 using namespace pechi::sound;
 using pechi::soundtest::TempDir;
 using pechi::soundtest::WriteBytes;
+using pechi::render::Player;
+using pechi::render::Settings;
+using pechi::render::Synth;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-template <auto Delete>
-struct Deleter {
-    template <typename T>
-    void operator()(T* object) const { Delete(object); }
-};
-using Settings = std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>>;
-using Synth = std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>>;
-using Player = std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>>;
 
 // A synthesiser as the game makes it, reading soundfonts through the game's file functions.
 struct GameSynth {

@@ -1,25 +1,17 @@
 #include "TuneRender.h"
 
+#include "FluidHandles.h"
+
 #include <SynthSettings.h>
 
 #include <fluidsynth.h>
 
-#include <memory>
 #include <stdexcept>
 
 namespace pechi::render {
 namespace {
 
 namespace settings = sound::synth;
-
-template <auto Delete>
-struct Deleter {
-    template <typename T>
-    void operator()(T* object) const { Delete(object); }
-};
-using Settings = std::unique_ptr<fluid_settings_t, Deleter<delete_fluid_settings>>;
-using Synth = std::unique_ptr<fluid_synth_t, Deleter<delete_fluid_synth>>;
-using Player = std::unique_ptr<fluid_player_t, Deleter<delete_fluid_player>>;
 
 // Frames written at a time; the player is driven by the written samples, not a clock,
 // so any size gives the same sound.
