@@ -107,7 +107,9 @@ void ScreenWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         PlaceOnScreen(this);
-        if (minimumSize() == maximumSize())
+        // Qt gives a splash screen no frame hints to amend: asking would only cost the
+        // title two round trips to the display server.
+        if (minimumSize() == maximumSize() && windowType() != Qt::SplashScreen)
             AdvertiseFixedSize(windowHandle());
     }
     QWidget::showEvent(event);

@@ -187,6 +187,8 @@ void Engine::Shutdown()
 
 void Engine::Run() noexcept
 {
+    // Known by this name in top, perf and the tests.
+    pthread_setname_np(pthread_self(), "pechi-sound");
     try {
         OpenDevice();
         if (state_.load() == State::Open)

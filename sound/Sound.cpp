@@ -7,6 +7,7 @@
 
 #include <Module1.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -105,16 +106,24 @@ MciResult CarryOut(const std::string& command)
 }
 
 // The soundfont takes a good tenth of a second to load: the sound thread starts with the
-// program, so that the menu's tune is ready by the time the title has gone, but once the
-// event loop runs: opening its libraries beside Qt's own start would hold the title up.
-void StartWithTheProgram()
+// program, so that the menu's tune is ready by the time the title has gone, but only once
+// the event loop first waits, with the title drawn. Opening its libraries beside Qt's own
+// start would hold the title up; and a title shows itself at once, running the loop
+// before its first picture: the thread would start there and take a core from it and the
+// display server.
+void StartWhenTheLoopFirstWaits()
 {
-    QTimer::singleShot(0, [] { SoundThread(); });
+    // The loop's dispatcher is there by the time a timer fires.
+    QTimer::singleShot(0, [] {
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [] { SoundThread(); },
+                         Qt::SingleShotConnection);
+    });
 }
 
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(StartWithTheProgram)
+Q_COREAPP_STARTUP_FUNCTION(StartWhenTheLoopFirstWaits)
 
 MciResult SendMci(const std::string& command)
 {

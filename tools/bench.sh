@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the game's figures beside those of a minimal Qt 6 Widgets window (the floor),
 # each the median of several runs on this machine, for the README's Performance section:
-# start-up to the title window mapped, the empty screen between one window and the next
+# start-up to the title window mapped and to its first frame, the empty screen between one window and the next
 # (title to menu, menu to play screen and back), a click on a level to the play screen,
 # peak memory over a whole round with music, CPU share during a round and at rest on the
 # menu, a かんたん round's length, and the sound layer's own benchmark (time on the calling
@@ -84,6 +84,7 @@ event_time() {
     return 1
 }
 map_time() { event_time "$1" "$2" "$3" map; }
+frame_time() { event_time "$1" "$2" "$3" frame; }
 unmap_time() { event_time "$1" "$2" "$3" unmap; }
 
 # The empty screen while the window titled $1 gives way to the one titled $2, both after
@@ -95,24 +96,30 @@ gap_ms() {
     calc %.0f "($shown - $gone) * 1000"
 }
 
+# Milliseconds from exec to the title mapped, and to its first frame (the first drawing
+# in it once mapped: what the player first sees).
 startup_ms() {
     launch "$1"
-    local exec_at map_at
+    local exec_at map_at frame_at
     exec_at=$(awk '$1 == "exec" { print $2 }' "$work/events")
     map_at=$(map_time Form1 0 20)
+    frame_at=$(frame_time Form1 0 20)
     [ "$1" = "$game" ] && gap_ms Form1 ぺちころ 0 >>"$work/$2"
     stop
     calc %.0f "($map_at - $exec_at) * 1000"
+    calc %.0f "($frame_at - $exec_at) * 1000" >>"$work/$3"
 }
 
 echo "Timing $starts starts of the game and of the floor..."
-startup_ms "$game" gap.first >>"$work/start.game"
-startup_ms "$floor" >>"$work/start.floor"
-echo "  game $(tail -n1 "$work/start.game") ms (title to menu $(cat "$work/gap.first") ms), floor $(tail -n1 "$work/start.floor") ms"
+startup_ms "$game" gap.first frame.game >>"$work/start.game"
+startup_ms "$floor" - frame.floor >>"$work/start.floor"
+echo "  game $(tail -n1 "$work/start.game") ms, first frame $(tail -n1 "$work/frame.game") ms (title to menu $(cat "$work/gap.first") ms)," \
+    "floor $(tail -n1 "$work/start.floor") ms, first frame $(tail -n1 "$work/frame.floor") ms"
 for _ in $(seq 2 "$starts"); do
-    startup_ms "$game" gap.later >>"$work/start.game"
-    startup_ms "$floor" >>"$work/start.floor"
-    echo "  game $(tail -n1 "$work/start.game") ms (title to menu $(tail -n1 "$work/gap.later") ms), floor $(tail -n1 "$work/start.floor") ms"
+    startup_ms "$game" gap.later frame.game >>"$work/start.game"
+    startup_ms "$floor" - frame.floor >>"$work/start.floor"
+    echo "  game $(tail -n1 "$work/start.game") ms, first frame $(tail -n1 "$work/frame.game") ms (title to menu $(tail -n1 "$work/gap.later") ms)," \
+        "floor $(tail -n1 "$work/start.floor") ms, first frame $(tail -n1 "$work/frame.floor") ms"
 done
 
 echo "Playing $runs かんたん rounds (each after ${rest_after}+${rest_for} s on the menu)..."
@@ -173,6 +180,8 @@ echo "ぺちころ $(git describe --always --dirty 2>/dev/null), $(nproc) cores,
 printf '%-44s %12s %12s   %s\n' figure game floor aim
 printf '%-44s %12s %12s   %s\n' "start-up, exec to title mapped (ms)" "$(median <"$work/start.game")" \
     "$(median <"$work/start.floor")" "within 1.5× the floor"
+printf '%-44s %12s %12s   %s\n' "start-up, exec to title's first frame (ms)" "$(median <"$work/frame.game")" \
+    "$(median <"$work/frame.floor")" "within 1.5× the floor"
 printf '%-44s %12s %12s   %s\n' "empty screen, title to menu, first start (ms)" "$(cat "$work/gap.first")" - \
     "at most 50 ms"
 printf '%-44s %12s %12s   %s\n' "empty screen, title to menu, later (ms)" "$(median <"$work/gap.later")" - \

@@ -14,6 +14,9 @@
 #include "Sound.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +29,16 @@ using pechi::sound::OpenPath;
 using pechi::sound::PlayingAlias;
 
 namespace {
+
+bool SoundThreadRuns()
+{
+    for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "pechi-sound")
+            return true;
+    }
+    return false;
+}
 
 QString Text(QWidget* screen, const char* name)
 {
@@ -122,6 +135,13 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
     QVERIFY(title->isVisible());
     QVERIFY(title->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(title->size(), QSize(400, 294));
+    // The title shows itself at once, running the event loop before its first frame; the
+    // sound thread starts only once the loop waits, so that it takes no core from that frame.
+    QVERIFY(!SoundThreadRuns());
+    QEventLoop waiting;
+    QTimer::singleShot(50, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    QVERIFY(SoundThreadRuns());
 
     QTRY_VERIFY_WITH_TIMEOUT(Shown<PechiMainMenu>(), 3000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,8 +1,10 @@
 // Starts a program and prints, as they happen, when it was started and when each of its
-// top-level windows was mapped or unmapped, with the window's title (as it was when mapped):
+// top-level windows was mapped, first drawn in once mapped (its first frame on the screen)
+// or unmapped, with the window's title (as it was when mapped):
 //   exec <seconds>
 //   pid <process id>
 //   map <seconds> <title>
+//   frame <seconds> <title>
 //   unmap <seconds> <title>
 // Seconds are wall-clock (as `date +%s.%N`), so a script can set its own moments beside
 // them. Ends when the program ends. Needs DISPLAY; no window manager is expected.
@@ -10,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -59,6 +63,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "map_watch: no display\n");
         return 2;
     }
+    int damageEvent = 0, damageError = 0;
+    const bool damage = XDamageQueryExtension(display, &damageEvent, &damageError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
@@ -73,12 +79,23 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     std::map<Window, std::string> titles;
+    std::set<Window> framed;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify) {
+            if (damage && event.type == CreateNotify) {
+                // Watched from its creation, before anything can be drawn in it.
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            } else if (damage && event.type == damageEvent + XDamageNotify) {
+                const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                if (titles.contains(drawn.drawable) && framed.insert(drawn.drawable).second) {
+                    std::printf("frame %.6f %s\n", Now(), titles[drawn.drawable].c_str());
+                    std::fflush(stdout);
+                }
+                XDamageSubtract(display, drawn.damage, None, None);
+            } else if (event.type == MapNotify) {
                 const double at = Now();
                 const std::string& title = titles[event.xmap.window] = Title(display, event.xmap.window);
                 std::printf("map %.6f %s\n", at, title.c_str());

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The start-up alone, timed closely: exec to the title window mapped, for the game and the
-# floor window taken in turn (so that a build or a burst of other work beside them weighs
+# The start-up alone, timed closely: exec to the title window mapped and to its first frame
+# (the first drawing in it once mapped), for the game and the floor window taken in turn (so that a build or a burst of other work beside them weighs
 # on both alike), in a private Xvfb with no audio device. Prints each pair, then the
 # medians and their ratio. Release build in build/bench, as tools/bench.sh makes it.
 #   tools/bench/startup.sh [game] [floor]      STARTUP_STARTS=31 starts of each
@@ -25,15 +25,16 @@ export SDL_AUDIODRIVER=none
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# Milliseconds from exec to the first map of the window titled Form1 by the program $1,
-# which is then ended. Each start has a runtime folder of its own: the game's lock is new.
+# Milliseconds from exec to the first map of the window titled Form1 by the program $1, and
+# to its first frame; the program is then ended. Each start has a runtime folder of its own:
+# the game's lock is new.
 startup_ms() {
     export XDG_RUNTIME_DIR="$work/runtime-$((++run))"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     local events="$XDG_RUNTIME_DIR/events"
     "$watch" "$1" >"$events" 2>/dev/null &
     local watch_pid=$! deadline=$((SECONDS + 20)) program
-    until grep -qs '^map [0-9.]* Form1$' "$events"; do
+    until grep -qs '^frame [0-9.]* Form1$' "$events"; do
         ((SECONDS < deadline)) || fail "$1 showed no title"
         sleep 0.01
     done
@@ -42,7 +43,8 @@ startup_ms() {
     wait "$watch_pid" 2>/dev/null || true
     # The X server and the kernel clearing up after it would weigh on the next start.
     sleep 0.2
-    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" { printf "%.1f\n", ($2 - exec) * 1000; exit }' "$events"
+    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" && !map { map = $2 }
+         $1 == "frame" && $3 == "Form1" { printf "%.1f %.1f\n", (map - exec) * 1000, ($2 - exec) * 1000; exit }' "$events"
 }
 
 run=0
@@ -51,10 +53,15 @@ run=0
 for i in $(seq "$starts"); do
     startup_ms "$game" >>"$work/game"
     startup_ms "$floor" >>"$work/floor"
-    echo "  $i: game $(tail -n1 "$work/game") ms, floor $(tail -n1 "$work/floor") ms"
+    read -r game_map game_frame <<<"$(tail -n1 "$work/game")"
+    read -r floor_map floor_frame <<<"$(tail -n1 "$work/floor")"
+    echo "  $i: mapped: game $game_map ms, floor $floor_map ms; first frame: game $game_frame ms, floor $floor_frame ms"
 done
-game_ms=$(median <"$work/game")
-floor_ms=$(median <"$work/floor")
-echo "medians of $starts starts: game $game_ms ms, floor $floor_ms ms, $(awk "BEGIN { printf \"%.2f\", $game_ms / $floor_ms }")× the floor"
+for column in 1 2; do
+    game_ms=$(cut -d' ' -f"$column" "$work/game" | median)
+    floor_ms=$(cut -d' ' -f"$column" "$work/floor" | median)
+    echo "medians of $starts starts, $([ "$column" = 1 ] && echo "title mapped" || echo "first frame"):" \
+        "game $game_ms ms, floor $floor_ms ms, $(awk "BEGIN { printf \"%.2f\", $game_ms / $floor_ms }")× the floor"
+done
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
