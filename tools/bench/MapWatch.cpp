@@ -63,6 +63,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "map_watch: no display\n");
         return 2;
     }
+    // A window may be gone by the time the watcher asks about it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int damageEvent = 0, damageError = 0;
     const bool damage = XDamageQueryExtension(display, &damageEvent, &damageError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
@@ -89,12 +91,12 @@ int main(int argc, char** argv)
                 // Watched from its creation, before anything can be drawn in it.
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
             } else if (damage && event.type == damageEvent + XDamageNotify) {
+                // Reported once, when nothing was drawn in it yet: only the first frame counts.
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 if (titles.contains(drawn.drawable) && framed.insert(drawn.drawable).second) {
                     std::printf("frame %.6f %s\n", Now(), titles[drawn.drawable].c_str());
                     std::fflush(stdout);
                 }
-                XDamageSubtract(display, drawn.damage, None, None);
             } else if (event.type == MapNotify) {
                 const double at = Now();
                 const std::string& title = titles[event.xmap.window] = Title(display, event.xmap.window);
