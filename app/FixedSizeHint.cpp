@@ -37,7 +37,10 @@ void AdvertiseFixedSize(QWindow* window)
     // The offscreen platform may answer as X11 too, with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !window || QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Qt gives a splash screen no hints, and so no resizing to offer: asking would only
+    // cost the title two round trips to the display server.
+    if (!connection || !window || window->type() == Qt::SplashScreen ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const xcb_atom_t atom = MotifHintsAtom(connection);
     if (atom == XCB_ATOM_NONE)
@@ -45,7 +48,7 @@ void AdvertiseFixedSize(QWindow* window)
     const auto id = static_cast<xcb_window_t>(window->winId());
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, atom, atom, 0, MotifHints{}.size()), nullptr);
-    // A window without the hints (a splash screen) is already offered no resizing.
+    // A window without the hints is already offered no resizing.
     const bool given = reply && reply->format == 32 && xcb_get_property_value_length(reply) == sizeof(MotifHints);
     MotifHints hints{};
     if (given)

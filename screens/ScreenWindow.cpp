@@ -107,9 +107,7 @@ void ScreenWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         PlaceOnScreen(this);
-        // Qt gives a splash screen no frame hints to amend: asking would only cost the
-        // title two round trips to the display server.
-        if (minimumSize() == maximumSize() && windowType() != Qt::SplashScreen)
+        if (minimumSize() == maximumSize())
             AdvertiseFixedSize(windowHandle());
     }
     QWidget::showEvent(event);

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Prints the game's figures beside those of a minimal Qt 6 Widgets window (the floor),
 # each the median of several runs on this machine, for the README's Performance section:
-# start-up to the title window mapped and to its first frame, the empty screen between one window and the next
-# (title to menu, menu to play screen and back), a click on a level to the play screen,
-# peak memory over a whole round with music, CPU share during a round and at rest on the
-# menu, a かんたん round's length, and the sound layer's own benchmark (time on the calling
-# thread in each command, effect latency). Release build in build/bench; a whole run
-# takes about BENCH_RUNS × 4 minutes.
+# start-up to the title window mapped and to its first frame, the empty screen between one
+# window and the next (title to menu, menu to play screen and back), a click on a level to
+# the play screen, peak memory over a whole round with music, CPU share during a round and
+# at rest on the menu, a かんたん round's length, and the sound layer's own benchmark (time
+# on the calling thread in each command, effect latency). Release build in build/bench; a
+# whole run takes about BENCH_RUNS × 4 minutes.
 #   tools/bench.sh            BENCH_RUNS=3 rounds, BENCH_STARTS=9 timed starts of each
 set -euo pipefail
 cd "$(dirname "$0")/.."

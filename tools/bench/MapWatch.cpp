@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
@@ -81,7 +80,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     std::map<Window, std::string> titles;
-    std::set<Window> framed;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
@@ -91,9 +89,10 @@ int main(int argc, char** argv)
                 // Watched from its creation, before anything can be drawn in it.
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
             } else if (damage && event.type == damageEvent + XDamageNotify) {
-                // Reported once, when nothing was drawn in it yet: only the first frame counts.
+                // Reported once only, as the first drawing makes the damage non-empty: the
+                // watcher never subtracts it.
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                if (titles.contains(drawn.drawable) && framed.insert(drawn.drawable).second) {
+                if (titles.contains(drawn.drawable)) {
                     std::printf("frame %.6f %s\n", Now(), titles[drawn.drawable].c_str());
                     std::fflush(stdout);
                 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The start-up alone, timed closely: exec to the title window mapped and to its first frame
-# (the first drawing in it once mapped), for the game and the floor window taken in turn (so that a build or a burst of other work beside them weighs
-# on both alike), in a private Xvfb with no audio device. Prints each pair, then the
+# (the first drawing in it once mapped), for the game and the floor window taken in turn
+# (so that a build or a burst of other work beside them weighs on both alike), in a
+# private Xvfb with no audio device. Prints each pair, then the
 # medians and their ratio. Release build in build/bench, as tools/bench.sh makes it.
 #   tools/bench/startup.sh [game] [floor]      STARTUP_STARTS=31 starts of each
 set -euo pipefail
