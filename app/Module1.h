@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // What the screens share for the whole run of the program.
 namespace Module1 {
@@ -9,8 +8,5 @@ namespace Module1 {
 // Seconds still to show on the play screen's clock: set when a level is chosen,
 // counted down by the round.
 inline std::int16_t TimeLeft = 0;
-
-// The program's directory with one "/" at its end; every effect is read from here.
-inline std::string BasePath;
 
 } // namespace Module1

@@ -4,6 +4,7 @@
 #include "PechiTitleLogo.h"
 #include "ScreenFit.h"
 #include "Sound.h"
+#include "SoundStart.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
     KeepFewPixmapsCached();
 
     ShowTitle();
+    StartSoundOnceTheTitleIsDrawn();
     const int result = Program::Ended() ? 0 : app.exec();
     pechi::sound::Shutdown();
     return result;

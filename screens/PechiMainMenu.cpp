@@ -50,7 +50,6 @@ PechiMainMenu::PechiMainMenu()
     CmdKantan->setFocus();
 
     const std::string dir = ProgramFolder();
-    Module1::BasePath = dir.ends_with('/') ? dir : dir + '/';
     SendMci("open \"" + dir + "/tam-n08.mid\" alias MainMidi");
     SendMci("play MainMidi from 0");
 }

@@ -1,15 +1,11 @@
 #include "Sound.h"
+#include "SoundProbe.h"
 
 #include "Engine.h"
 #include "MciCommand.h"
 #include "SoundFiles.h"
 #include "SoundLog.h"
 
-#include <Module1.h>
-
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <exception>
 #include <map>
@@ -29,6 +25,7 @@ struct Channels {
     std::string Playing;
     MciResult LastResult = MciResult::Ok;
     int LastId = 0;
+    std::string EffectFolder;
 };
 
 // Never destroyed, like the engine, so that no destructor runs at exit.
@@ -105,25 +102,13 @@ MciResult CarryOut(const std::string& command)
     return MciResult::BadCommand;
 }
 
-// The soundfont takes a good tenth of a second to load: the sound thread starts with the
-// program, so that the menu's tune is ready by the time the title has gone, but only once
-// the event loop first waits, with the title drawn. Opening its libraries beside Qt's own
-// start would hold the title up; and a title shows itself at once, running the loop
-// before its first picture: the thread would start there and take a core from it and the
-// display server.
-void StartWhenTheLoopFirstWaits()
-{
-    // The loop's dispatcher is there by the time a timer fires.
-    QTimer::singleShot(0, [] {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, [] { SoundThread(); },
-                         Qt::SingleShotConnection);
-    });
-}
-
 } // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(StartWhenTheLoopFirstWaits)
+void Start(const std::string& programFolder)
+{
+    State().EffectFolder = programFolder;
+    SoundThread();
+}
 
 MciResult SendMci(const std::string& command)
 {
@@ -139,7 +124,7 @@ MciResult SendMci(const std::string& command)
 void PlayEffect(const std::string& fileName)
 {
     try {
-        SoundThread().PlayEffect(Module1::BasePath + fileName);
+        SoundThread().PlayEffect(State().EffectFolder + fileName);
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "effect failed:" << fileName.c_str() << ":" << error.what();
     }
@@ -178,6 +163,11 @@ std::string PlayingAlias()
 MciResult LastMciResult()
 {
     return State().LastResult;
+}
+
+std::string EffectFolder()
+{
+    return State().EffectFolder;
 }
 
 std::string PlayingEffect()

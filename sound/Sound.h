@@ -1,11 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 // Music and effects for the whole game, on one SDL2_mixer device.
 //
-// A sound thread starts with the program (or at the first call): it opens the device
+// The sound thread starts at Start() (or at the first command, for tools and tests): it opens the device
 // (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser with the TimGM6mb
 // soundfont, and then carries out the commands in order; those that come before it is
 // ready are kept. No call waits for it, the device, the soundfont or a sound server.
@@ -49,7 +48,13 @@ enum class MciResult { Ok, AliasTaken, NotOpen, FileError, BadCommand };
 // aliases that are not open are NotOpen, anything else BadCommand; neither changes what plays.
 MciResult SendMci(const std::string& command);
 
-// Plays Module1::BasePath + fileName on the one effect channel without waiting; a new
+// Starts the sound thread, once, and reads every effect from programFolder, which ends in
+// one "/". The game calls it once the title is drawn, so that the thread's libraries take
+// no core from the title's first frame and the menu's tune is ready when the menu opens.
+// A later call only changes the folder.
+void Start(const std::string& programFolder);
+
+// Plays the program folder's fileName on the one effect channel without waiting; a new
 // effect stops the one still sounding, and effects mix over the music. Effects are WAV
 // files, read once and kept; a missing or broken one plays nothing and stops the last,
 // and is not read again.
@@ -58,13 +63,5 @@ void PlayEffect(const std::string& fileName);
 // Stops all sound, frees every tune and effect and closes the device. Later calls do
 // nothing: the layer stays silent for the rest of the run.
 void Shutdown();
-
-// What the layer holds now, for tests and diagnostics. DeviceOpen() and PlayingEffect()
-// first wait until the sound thread has carried out every command given so far.
-bool DeviceOpen();
-std::optional<std::string> OpenPath(const std::string& alias); // the file open under alias
-std::string PlayingAlias(); // the tune sounding now, as it was opened; "" when none
-std::string PlayingEffect(); // the path of the effect sounding now, "" when none
-MciResult LastMciResult(); // what the last SendMci returned, for callers that ignore it
 
 } // namespace pechi::sound

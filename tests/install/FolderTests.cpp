@@ -4,10 +4,10 @@
 // screens run offscreen with SDL's dummy driver.
 
 #include "Fonts.h"
-#include "Module1.h"
 #include "PechiMainMenu.h"
 #include "PechiPlay.h"
-#include "Sound.h"
+#include "SoundProbe.h"
+#include "SoundStart.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -39,6 +39,7 @@ void FolderTests::initTestCase()
     folder_ = qgetenv("GAME_FOLDER").toStdString();
     QVERIFY2(!folder_.empty(), "not run from an odd folder");
     UseGameFonts();
+    Start(SoundFolder());
     PechiPlay::UseRandomSource([] { return 0.0; }); // the left mole is up after each step
     qApp->installEventFilter(this);
 }
@@ -58,7 +59,7 @@ void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
     auto* menu = new PechiMainMenu;
     menu->show();
     QVERIFY(DeviceOpen());
-    QCOMPARE(Module1::BasePath, dir + "/");
+    QCOMPARE(EffectFolder(), dir + "/");
     QCOMPARE(OpenPath("MainMidi").value_or(""), dir + "/tam-n08.mid");
     QCOMPARE(PlayingAlias(), std::string("MainMidi"));
 

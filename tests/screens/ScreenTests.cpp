@@ -11,7 +11,8 @@
 #include "PechiTitleLogo.h"
 #include "Pictures.h"
 #include "Program.h"
-#include "Sound.h"
+#include "SoundProbe.h"
+#include "SoundStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 
 #include <functional>
 
+using pechi::sound::EffectFolder;
 using pechi::sound::OpenPath;
 using pechi::sound::PlayingAlias;
 
@@ -130,6 +132,7 @@ PechiPlay* ScreenTests::OpenLevel(const char* button, MessageWatcher& watcher)
 void ScreenTests::TitleGoesToTheMenuAfterOneTick()
 {
     ShowTitle();
+    StartSoundOnceTheTitleIsDrawn(); // as the game does
     auto* title = Shown<PechiTitleLogo>();
     QVERIFY(title);
     QVERIFY(title->isVisible());
@@ -146,7 +149,7 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
     QTRY_VERIFY_WITH_TIMEOUT(Shown<PechiMainMenu>(), 3000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QApplication::topLevelWidgets().count(), 1);
-    QVERIFY(Module1::BasePath.ends_with('/') && !Module1::BasePath.ends_with("//"));
+    QVERIFY(EffectFolder().ends_with('/') && !EffectFolder().ends_with("//"));
     QCOMPARE(QString::fromStdString(OpenPath("MainMidi").value_or("")),
              QCoreApplication::applicationDirPath() + "/tam-n08.mid");
     QCOMPARE(PlayingAlias(), std::string("MainMidi"));

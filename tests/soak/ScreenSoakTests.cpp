@@ -7,7 +7,7 @@
 #include "PechiMainMenu.h"
 #include "PechiPlay.h"
 #include "Program.h"
-#include "Sound.h"
+#include "SoundProbe.h"
 
 #include <QApplication>
 #include <QMessageBox>

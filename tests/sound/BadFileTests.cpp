@@ -1,7 +1,6 @@
 #include "SoundFixtures.h"
 
-#include <Module1.h>
-#include <Sound.h>
+#include <SoundProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +92,7 @@ TEST(BadFiles, BrokenEffectsPlayNothingAndTheNextGoodOnePlays)
         SCOPED_TRACE(broken.What);
         TempDir dir;
         broken.Make(dir / "bse_b4.wav");
-        Module1::BasePath = dir.Path().string() + "/";
+        pechi::sound::Start(dir.Path().string() + "/");
         const auto start = Clock::now();
         PlayEffect("bse_b4.wav");
         EXPECT_LT(Clock::now() - start, PromptReply);
@@ -102,7 +101,7 @@ TEST(BadFiles, BrokenEffectsPlayNothingAndTheNextGoodOnePlays)
             EXPECT_EQ(PlayingEffect(), "");
         }
 
-        Module1::BasePath = GameSoundFile("").string();
+        pechi::sound::Start(GameSoundFile("").string());
         PlayEffect("ose_b1.wav");
         EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
     }

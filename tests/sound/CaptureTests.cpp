@@ -2,8 +2,7 @@
 // tests read it back while the layer plays.
 #include "SoundFixtures.h"
 
-#include <Module1.h>
-#include <Sound.h>
+#include <SoundProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -260,7 +259,7 @@ TEST_F(Capture, AnEffectIsHeardOverTheMusicAndTheMusicGoesOn)
                                           "organ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ |\n"
                                           "play A\n"));
     WriteBytes(files_ / "tone.wav", ToneWav(0.5, 1000, 0.5));
-    Module1::BasePath = files_.Path().string() + "/";
+    pechi::sound::Start(files_.Path().string() + "/");
     SendMci(Open(files_ / "organ.mid", "BackMidi"));
     SendMci("play BackMidi from 0");
     std::size_t mark = out_.Written();
@@ -278,7 +277,7 @@ TEST_F(Capture, ASecondEffectCutsTheFirst)
 {
     WriteBytes(files_ / "long.wav", ToneWav(1.5, 500, 0.4));
     WriteBytes(files_ / "short.wav", ToneWav(0.1, 2000, 0.4));
-    Module1::BasePath = files_.Path().string() + "/";
+    pechi::sound::Start(files_.Path().string() + "/");
     PlayEffect("long.wav");
     EXPECT_GT(LevelDb(out_.Read(out_.Written(), Seconds(0.2))), Audible);
     PlayEffect("short.wav");
@@ -297,7 +296,7 @@ TEST_F(Capture, AStereoEffectKeepsItsSides)
         std::copy(frame, frame + 4, wav.end() - static_cast<std::ptrdiff_t>(4 * (frames - i)));
     }
     WriteBytes(files_ / "left.wav", wav);
-    Module1::BasePath = files_.Path().string() + "/";
+    pechi::sound::Start(files_.Path().string() + "/");
     PlayEffect("left.wav");
     const Frames heard = out_.Read(out_.Written() + Seconds(0.05), Seconds(0.2));
     Frames left, right;
@@ -319,7 +318,7 @@ TEST_F(Capture, TheClearEffectReplacesTheThirtiethHit)
         std::memcpy(mono.data(), bytes.data() + 44, mono.size() * 2);
         return mono;
     }();
-    Module1::BasePath = GameSoundFile("").string();
+    pechi::sound::Start(GameSoundFile("").string());
     SendMci(Open(GameSoundFile("tamau01.mid"), "BackMidi"));
     SendMci("play BackMidi from 0");
     out_.Read(out_.Written(), Seconds(0.3));

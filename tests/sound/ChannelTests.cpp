@@ -1,8 +1,7 @@
 #include "SoundFixtures.h"
 
-#include <Sound.h>
+#include <SoundProbe.h>
 
-#include <Module1.h>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +127,7 @@ TEST(QuietDevice, RestsUntilTheNextSound)
     EXPECT_TRUE(AudioThreadRuns(true, 5s));
     EXPECT_FALSE(AudioThreadRuns(false, 20s)) << "nothing sounds, yet the device mixes silence";
 
-    Module1::BasePath = GameSoundFile("").string();
+    pechi::sound::Start(GameSoundFile("").string());
     PlayEffect("ose_b1.wav");
     EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
     EXPECT_TRUE(AudioThreadRuns(true, 5s));

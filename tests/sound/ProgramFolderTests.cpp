@@ -1,7 +1,6 @@
 #include "SoundFixtures.h"
 
-#include <Module1.h>
-#include <Sound.h>
+#include <SoundProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,7 @@ TEST(ProgramFolder, AnyFolderNameOpensExactlyItsFileUnderItsAlias)
         EXPECT_EQ(SendMci("play MainMidi from 0"), MciResult::Ok);
         EXPECT_EQ(PlayingAlias(), "MainMidi");
 
-        Module1::BasePath = dir + "/";
+        pechi::sound::Start(dir + "/");
         PlayEffect("bse_b4.wav");
         EXPECT_EQ(PlayingEffect(), dir + "/bse_b4.wav");
         EXPECT_EQ(SendMci("close MainMidi"), MciResult::Ok);

@@ -1,7 +1,6 @@
 #include "SoundFixtures.h"
 
-#include <Module1.h>
-#include <Sound.h>
+#include <SoundProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ TEST(NoAudioDevice, EveryCallReturnsAndNothingSounds)
     EXPECT_EQ(SendMci(OpenMenuTune), MciResult::FileError);
     EXPECT_EQ(SendMci("play MainMidi from 0"), MciResult::NotOpen);
     EXPECT_EQ(SendMci("close MainMidi"), MciResult::NotOpen);
-    Module1::BasePath = GameSoundFile("").string();
+    pechi::sound::Start(GameSoundFile("").string());
     PlayEffect("bse_b4.wav");
     EXPECT_EQ(PlayingEffect(), "");
     Shutdown();
@@ -38,7 +37,7 @@ TEST(NoSoundFont, TunesAreSilentAndEffectsStillPlay)
     EXPECT_TRUE(opened == MciResult::Ok || opened == MciResult::FileError);
     SendMci("play MainMidi from 0");
     SendMci("close MainMidi");
-    Module1::BasePath = GameSoundFile("").string();
+    pechi::sound::Start(GameSoundFile("").string());
     PlayEffect("bse_b4.wav");
     EXPECT_EQ(PlayingEffect(), GameSoundFile("bse_b4.wav").string());
 }
@@ -64,7 +63,7 @@ TEST(AtExit, ExitingWhileSoundPlaysIsClean)
         {
             SendMci(OpenMenuTune);
             SendMci("play MainMidi from 0");
-            Module1::BasePath = GameSoundFile("").string();
+            pechi::sound::Start(GameSoundFile("").string());
             PlayEffect("ose_b1.wav");
             std::exit(0);
         },

@@ -4,8 +4,7 @@
 // keeps real time as a sound card would).
 //   pechi_sound_benchmark [folder with the game's sound files]
 
-#include <Module1.h>
-#include <Sound.h>
+#include <SoundProbe.h>
 
 #include <SDL_mixer.h>
 
@@ -129,8 +128,8 @@ void FirstPlayTimes(const std::string& folder)
     fs::create_directories(copies);
     for (int i = 0; i < files; ++i)
         fs::copy_file(folder + "bse_b4.wav", copies / ("hit" + std::to_string(i) + ".wav"));
-    const std::string gameFolder = Module1::BasePath;
-    Module1::BasePath = copies.string() + "/";
+    const std::string gameFolder = pechi::sound::EffectFolder();
+    pechi::sound::Start(copies.string() + "/");
     std::vector<double> first, again;
     for (auto* times : {&first, &again}) {
         for (int i = 0; i < files; ++i) {
@@ -140,7 +139,7 @@ void FirstPlayTimes(const std::string& folder)
             times->push_back(MsSince(start));
         }
     }
-    Module1::BasePath = gameFolder;
+    pechi::sound::Start(gameFolder);
     std::this_thread::sleep_for(300ms);
     fs::remove_all(copies);
     std::sort(first.begin(), first.end());
@@ -225,7 +224,7 @@ int main(int argc, char** argv)
     std::string folder = argc > 1 ? argv[1] : PECHI_RUNTIME_DIR;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
-    Module1::BasePath = folder;
+    pechi::sound::Start(folder);
 
     if (!pechi::sound::DeviceOpen()) {
         std::fprintf(stderr, "no audio device\n");

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Sound.h"
+
+#include <optional>
+#include <string>
+
+// What the sound layer holds now, for tests, tools and diagnostics; the game itself never
+// asks. DeviceOpen() and PlayingEffect() first wait until the sound thread has carried out
+// every command given so far.
+namespace pechi::sound {
+
+bool DeviceOpen();
+std::optional<std::string> OpenPath(const std::string& alias); // the file open under alias
+std::string PlayingAlias(); // the tune sounding now, as it was opened; "" when none
+std::string PlayingEffect(); // the path of the effect sounding now, "" when none
+MciResult LastMciResult(); // what the last SendMci returned, for callers that ignore it
+std::string EffectFolder(); // where effects are read from, as last handed to Start()
+
+} // namespace pechi::sound
