@@ -1,0 +1,127 @@
+// Takes a picture of every screen of the game as the player sees it: the title, the menu,
+// how to play, the intro box of かんたん, the play screen before its round and during it.
+// The screens are the game's own, run offscreen; the moles come up in a fixed order and
+// the clock and the moles are stepped by hand, so that every run draws the same pixels.
+// Run with QT_SCALE_FACTOR set for a screen of more device pixels to the pixel.
+//
+//   pechi_screenshots FOLDER
+//
+// writes title.png, menu.png, how-to-play.png, intro.png, play-before.png and
+// play-during.png into FOLDER.
+
+#include "Fonts.h"
+#include "PechiAsobikata.h"
+#include "PechiMainMenu.h"
+#include "PechiPlay.h"
+#include "PechiTitleLogo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString folder;
+
+void Save(QWidget* window, const char* name)
+{
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
+    if (!window->grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+void Click(QWidget* screen, const char* button)
+{
+    QTest::mouseClick(screen->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Tick(QWidget* screen, const char* timer)
+{
+    QMetaObject::invokeMethod(screen->findChild<QTimer*>(QString::fromLatin1(timer)), "timeout");
+}
+
+template <typename Screen> Screen* Shown() { return qobject_cast<Screen*>(ScreenWindow::Current()); }
+
+// Saves the intro box as it shows, then answers it.
+class IntroBoxTaker : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            QTimer::singleShot(0, box, [box] {
+                Save(box, "intro");
+                box->accept();
+            });
+        return false;
+    }
+};
+
+// Each mole step draws the next row of the hole patterns: the left mole up seven times,
+// each one hit, then the centre mole up and the left one peeking.
+pechi::RandomSource FixedDraws()
+{
+    std::vector<double> draws(7, 0.0);
+    draws.push_back(0.3);
+    return [draws, next = std::size_t(0)]() mutable { return draws[next++ % draws.size()]; };
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: pechi_screenshots FOLDER\n");
+        return 2;
+    }
+    folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    // A lock folder of its own, so a game running on this machine does not count.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QApplication::setApplicationName(QStringLiteral("ぺちころ"));
+    UseGameFonts();
+
+    auto* title = new PechiTitleLogo;
+    title->show();
+    Save(title, "title");
+    title->Unload();
+
+    auto* menu = new PechiMainMenu;
+    menu->show();
+    Save(menu, "menu");
+    Click(menu, "Command1");
+    Save(Shown<PechiAsobikata>(), "how-to-play");
+    Click(Shown<PechiAsobikata>(), "Command1");
+
+    PechiPlay::UseRandomSource(FixedDraws());
+    IntroBoxTaker introBox;
+    app.installEventFilter(&introBox);
+    Click(Shown<PechiMainMenu>(), "CmdKantan");
+    app.removeEventFilter(&introBox);
+    auto* play = Shown<PechiPlay>();
+    Save(play, "play-before");
+
+    Click(play, "CmdStart");
+    for (int step = 0; step < 7; ++step) {
+        Tick(play, "Timer2");
+        Tick(play, "Timer1");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : play, Qt::Key_Left);
+    }
+    Tick(play, "Timer2");
+    Tick(play, "Timer1");
+    Save(play, "play-during");
+    play->Unload();
+    return 0;
+}
