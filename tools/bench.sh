@@ -31,7 +31,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-source tests/install/XvfbGame.sh
+source tests/support/XvfbGame.sh
 start_xvfb "$work"
 # The disk driver writing to /dev/null keeps real time as a sound card would, so the
 # synthesiser and the mixer do all their work.

@@ -9,7 +9,7 @@ game="$1"
 shots="$2"
 mkdir -p "$shots"
 
-source "$(dirname "$0")/../install/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 
 use_scratch_folder
 export SDL_AUDIODRIVER=dummy

@@ -13,7 +13,7 @@ set -euo pipefail
 game="$1"
 shots="$2"
 mkdir -p "$shots"
-source "$(dirname "$0")/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 
 use_scratch_folder
 export SDL_AUDIODRIVER=dummy

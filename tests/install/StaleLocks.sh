@@ -5,7 +5,7 @@
 # Usage: StaleLocks.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
-source "$(dirname "$0")/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 
 use_scratch_folder
 export SDL_AUDIODRIVER=dummy

@@ -17,7 +17,7 @@ tunes=(tam-n08.mid tamau01.mid)
 effects=(ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/../install/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 
 # A tune of $2 note-ons over 100 keys, in chords of $4 that are $3 ticks (about 1 ms
 # each) apart, all but the first note in running status.

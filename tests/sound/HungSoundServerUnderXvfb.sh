@@ -14,7 +14,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "$0")/../install/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 start_xvfb "$work"
 
 # Accepts every connection, notes it, and says nothing.

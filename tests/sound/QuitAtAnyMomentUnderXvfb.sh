@@ -14,7 +14,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "$0")/../install/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 start_xvfb "$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 # A sanitizer build checks the whole heap for leaks as it exits, which takes its own time.

@@ -6,7 +6,7 @@
 # Usage: WaylandGame.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
-source "$(dirname "$0")/../install/XvfbGame.sh"
+source "$(dirname "$0")/../support/XvfbGame.sh"
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && tail -n 20 "$work"/*.log; exit 1; }
 
 use_scratch_folder

@@ -17,7 +17,7 @@ if [ $# -eq 0 ]; then
     cmake --build build/bench-floor >/dev/null
 fi
 
-source tests/install/XvfbGame.sh
+source tests/support/XvfbGame.sh
 use_scratch_folder
 start_xvfb "$work"
 pids+=("$xvfb_pid")

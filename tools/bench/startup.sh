@@ -18,7 +18,7 @@ cmake -S tools/bench -B build/bench-floor -G Ninja -DCMAKE_BUILD_TYPE=Release >/
 cmake --build build/bench-floor >/dev/null
 watch=build/bench-floor/map_watch
 
-source tests/install/XvfbGame.sh
+source tests/support/XvfbGame.sh
 use_scratch_folder
 start_xvfb "$work"
 pids+=("$xvfb_pid")
