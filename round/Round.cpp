@@ -5,17 +5,17 @@
 
 namespace pechi {
 
-Round::Round(RoundState& state, std::int16_t& timeLeft, RoundView& view, RandomSource random)
-    : state_(state), timeLeft_(timeLeft), view_(view), random_(std::move(random))
+Round::Round(RoundState& state, RoundView& view, RandomSource random)
+    : state_(state), view_(view), random_(std::move(random))
 {
 }
 
 void Round::StartRound()
 {
     view_.SetTimers(true);
-    view_.SetButtonEnabled(RoundButton::CmdStart, false);
-    view_.SetButtonEnabled(RoundButton::CmdEnd, false);
-    view_.SetButtonEnabled(RoundButton::CmdMenu, false);
+    view_.SetButtonEnabled(RoundButton::Start, false);
+    view_.SetButtonEnabled(RoundButton::Quit, false);
+    view_.SetButtonEnabled(RoundButton::Menu, false);
     view_.SendMci("play BackMidi from 0");
     // The holes on screen are all empty now; the states must say so too, or a mole
     // left up by an earlier round could be hit before the first step shows any.
@@ -23,9 +23,9 @@ void Round::StartRound()
     phase_ = RoundPhase::Running;
 }
 
-void Round::KeyStrike(int keyCode)
+void Round::KeyStrike(GameKey key)
 {
-    const auto hole = HoleForKey(keyCode);
+    const auto hole = HoleForKey(key);
     if (phase_ == RoundPhase::Running && hole && state_.HoleState[*hole] == HoleUp) {
         view_.PlayEffect(HitEffect);
         view_.SetHolePicture(*hole, HitPicture);
@@ -39,9 +39,9 @@ void Round::KeyStrike(int keyCode)
 
 void Round::ClockTick()
 {
-    view_.ShowTimeLeft(std::to_string(timeLeft_));
-    --timeLeft_;
-    if (timeLeft_ == -1)
+    view_.ShowTimeLeft(std::to_string(state_.TimeLeft));
+    --state_.TimeLeft;
+    if (state_.TimeLeft == -1)
         GameOverSequence();
 }
 
@@ -67,8 +67,8 @@ void Round::GameOverSequence()
 
 void Round::EnableLeaveButtons()
 {
-    view_.SetButtonEnabled(RoundButton::CmdEnd, true);
-    view_.SetButtonEnabled(RoundButton::CmdMenu, true);
+    view_.SetButtonEnabled(RoundButton::Quit, true);
+    view_.SetButtonEnabled(RoundButton::Menu, true);
 }
 
 } // namespace pechi

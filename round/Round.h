@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GameKey.h"
 #include "Holes.h"
+#include "RoundState.h"
 #include "RoundView.h"
 
 #include <cstdint>
@@ -19,13 +21,6 @@ inline constexpr const char* GameOverMessage = "げーむおーばー！";
 // Where a round stands. Keys score only while it runs.
 enum class RoundPhase { Ready, Running, Ended };
 
-// What the play screen keeps for the whole run of the program, across each
-// closing and reopening of its window.
-struct RoundState {
-    HoleStates HoleState{};
-    std::int16_t HitCount = 0;
-};
-
 // A value uniform in [0, 1) per call.
 using RandomSource = std::function<double()>;
 
@@ -33,11 +28,11 @@ using RandomSource = std::function<double()>;
 // opening of the play screen; the state it works on outlives it.
 class Round {
 public:
-    Round(RoundState& state, std::int16_t& timeLeft, RoundView& view, RandomSource random);
+    Round(RoundState& state, RoundView& view, RandomSource random);
 
     void StartRound();
     void MoleStep();
-    void KeyStrike(int keyCode);
+    void KeyStrike(GameKey key);
     void ClockTick();
 
     void DrawPattern();
@@ -51,7 +46,6 @@ private:
     void EnableLeaveButtons();
 
     RoundState& state_;
-    std::int16_t& timeLeft_;
     RoundView& view_;
     RandomSource random_;
     RoundPhase phase_ = RoundPhase::Ready;

@@ -4,7 +4,8 @@
 
 namespace pechi {
 
-enum class RoundButton { CmdStart, CmdEnd, CmdMenu };
+// The play screen's three buttons: はじめる, やめる and めにゅーにもどる.
+enum class RoundButton { Start, Quit, Menu };
 
 // Everything the round rules do to the world goes through here: the play screen
 // implements it on its controls and on the sound layer, tests implement it with a recorder.

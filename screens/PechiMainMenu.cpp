@@ -4,7 +4,6 @@
 #include "ImageControl.h"
 #include "Level.h"
 #include "Message.h"
-#include "Module1.h"
 #include "PechiAsobikata.h"
 #include "PechiPlay.h"
 #include "Pictures.h"
@@ -63,7 +62,7 @@ void PechiMainMenu::ChooseLevel(const pechi::Level& level)
     play->SetMoleInterval(level.MoleIntervalMs);
     play->SetLevelName(QString::fromUtf8(level.Name.data(), qsizetype(level.Name.size())));
     play->show();
-    Module1::TimeLeft = level.TimeLimit;
+    PechiPlay::RoundStateOfRun().TimeLeft = level.TimeLimit;
     play->ShowMessage(std::string(level.IntroMessage));
 }
 

@@ -4,7 +4,6 @@
 #include "ImageControl.h"
 #include "GameButton.h"
 #include "Message.h"
-#include "Module1.h"
 #include "PechiMainMenu.h"
 #include "PictureBox.h"
 #include "Pictures.h"
@@ -12,7 +11,7 @@
 #include "ProgramFolder.h"
 #include "Sound.h"
 #include "Twips.h"
-#include "VirtualKey.h"
+#include "KeyTranslation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -137,7 +136,7 @@ PechiPlay::PechiPlay()
     CmdStart->setFocus();
     qApp->installEventFilter(this);
 
-    round_ = std::make_unique<pechi::Round>(RoundStateOfRun(), Module1::TimeLeft, static_cast<pechi::RoundView&>(*this),
+    round_ = std::make_unique<pechi::Round>(RoundStateOfRun(), static_cast<pechi::RoundView&>(*this),
                                             InjectedRandom() ? InjectedRandom() : ClockSeededRandom());
     connect(Timer1, &QTimer::timeout, this, [this] { round_->MoleStep(); });
     connect(Timer2, &QTimer::timeout, this, [this] { round_->ClockTick(); });
@@ -163,7 +162,7 @@ bool PechiPlay::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         const QObject* first = focus && (focus == this || isAncestorOf(focus)) ? focus : nullptr;
         if (watched == first || (!focus && watched == this))
-            round_->KeyStrike(VirtualKey(*static_cast<QKeyEvent*>(event)));
+            round_->KeyStrike(GameKeyFor(*static_cast<QKeyEvent*>(event)));
     }
     return false;
 }
@@ -213,9 +212,9 @@ void PechiPlay::SetTimers(bool on)
 
 void PechiPlay::SetButtonEnabled(pechi::RoundButton button, bool on)
 {
-    QPushButton* target = button == pechi::RoundButton::CmdStart ? CmdStart
-                          : button == pechi::RoundButton::CmdEnd ? CmdEnd
-                                                                  : CmdMenu;
+    QPushButton* target = button == pechi::RoundButton::Start  ? CmdStart
+                          : button == pechi::RoundButton::Quit ? CmdEnd
+                                                               : CmdMenu;
     if (!on && target->hasFocus())
         setFocus(); // the next button must not take it: an Enter for the centre hole would press it
     target->setEnabled(on);

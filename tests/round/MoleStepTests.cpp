@@ -12,11 +12,10 @@ using namespace pechi;
 namespace {
 
 struct Fixture {
-    RoundState state;
-    std::int16_t timeLeft = 100;
+    RoundState state{.TimeLeft = 100};
     RecordingView view;
     double next = 0;
-    Round round{state, timeLeft, view, [this] { return next; }};
+    Round round{state, view, [this] { return next; }};
 
     HoleStates StatesAfterDraw(double u)
     {
@@ -106,9 +105,8 @@ TEST(MoleStep, RhythmOverManySeededSteps)
     std::mt19937 engine(20261213);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     RoundState state;
-    std::int16_t timeLeft = 0;
     RecordingView view;
-    Round round(state, timeLeft, view, [&] { return uniform(engine); });
+    Round round(state, view, [&] { return uniform(engine); });
 
     constexpr int Steps = 100000;
     int oneToHit = 0, leftUp = 0, moreThanOneUp = 0;

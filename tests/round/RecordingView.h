@@ -20,7 +20,7 @@ public:
     void SetTimers(bool on) override { ops.push_back(on ? "timers on" : "timers off"); }
     void SetButtonEnabled(pechi::RoundButton button, bool on) override
     {
-        static const char* names[] = {"CmdStart", "CmdEnd", "CmdMenu"};
+        static const char* names[] = {"start", "quit", "menu"};
         ops.push_back(std::string(on ? "enable " : "disable ") + names[static_cast<int>(button)]);
     }
     void ShowMessage(const std::string& text) override { ops.push_back("message " + text); }

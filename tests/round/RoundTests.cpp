@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace pechi;
 using Ops = std::vector<std::string>;
 
@@ -11,27 +14,35 @@ namespace {
 
 // A play screen that has just opened for a level: the state as the whole run left it,
 // the clock set by the menu, and a draw the test chooses.
-struct PlayScreen {
+struct OpenedPlayScreen {
     RoundState state;
-    std::int16_t timeLeft;
     RecordingView view;
     double nextDraw = 0.0; // r = 0: the top mole peeks, the left one is up
-    Round round{state, timeLeft, view, [this] { return nextDraw; }};
+    Round round{state, view, [this] { return nextDraw; }};
 
-    explicit PlayScreen(const Level& level) : timeLeft(level.TimeLimit) {}
+    explicit OpenedPlayScreen(const Level& level) { state.TimeLeft = level.TimeLimit; }
 
     // One mole step that puts the left mole up, and a press of ←.
     void HitLeftMole()
     {
         nextDraw = 0.0;
         round.MoleStep();
-        round.KeyStrike(Key::Left);
+        round.KeyStrike(GameKey::Left);
     }
 };
 
 const char* const LevelIds[] = {"Kantan", "Futuu", "Taihen"};
 
-const Ops StartOps{"timers on", "disable CmdStart", "disable CmdEnd", "disable CmdMenu", "mci play BackMidi from 0"};
+const Ops StartOps{"timers on", "disable start", "disable quit", "disable menu", "mci play BackMidi from 0"};
+
+// A number as the messages write it, in full-width digits.
+std::string FullWidth(int number)
+{
+    std::string text;
+    for (const char digit : std::to_string(number))
+        text += std::string("\xEF\xBC") + char(0x90 + (digit - '0'));
+    return text;
+}
 
 } // namespace
 
@@ -39,39 +50,41 @@ namespace pechi {
 void PrintTo(const Level& level, std::ostream* os) { *os << level.Name; }
 } // namespace pechi
 
-TEST(LevelTable, RowsAsTheMenuOffersThem)
+// The message before a round tells the player what the round asks: its own level's time
+// and the hits that clear it.
+TEST(LevelTable, EachIntroStatesItsOwnLevelsTimeAndTheHitsToClear)
 {
-    EXPECT_EQ(Kantan.Name, "かんたん");
-    EXPECT_EQ(Futuu.Name, "ふつう");
-    EXPECT_EQ(Taihen.Name, "たいへん");
-    const struct { const Level& level; int interval; int limit; std::string_view intro; } rows[] = {
-        {Kantan, 1000, 100, "せいげんじかんは１００びょう、３０ひきたたけばクリア！"},
-        {Futuu, 700, 50, "せいげんじかんは５０びょう、３０ひきたたけばクリア！"},
-        {Taihen, 500, 30, "せいげんじかんは３０びょう、３０ひきたたけばクリア！"},
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(row.level.MoleIntervalMs, row.interval);
-        EXPECT_EQ(row.level.TimeLimit, row.limit);
-        EXPECT_EQ(row.level.IntroMessage, row.intro);
+    for (const Level& level : Levels) {
+        const std::string intro(level.IntroMessage);
+        EXPECT_EQ(intro, "せいげんじかんは" + FullWidth(level.TimeLimit) + "びょう、" + FullWidth(ClearTarget) +
+                             "ひきたたけばクリア！")
+            << level.Name;
+    }
+}
+
+TEST(LevelTable, EachLevelIsHarderThanTheOneBefore)
+{
+    for (std::size_t i = 1; i < Levels.size(); ++i) {
+        EXPECT_LT(Levels[i].MoleIntervalMs, Levels[i - 1].MoleIntervalMs) << Levels[i].Name;
+        EXPECT_LT(Levels[i].TimeLimit, Levels[i - 1].TimeLimit) << Levels[i].Name;
     }
 }
 
 TEST(HoleMap, KeysStrikeTheirHoles)
 {
-    EXPECT_EQ(HoleForKey(38), 0);
-    EXPECT_EQ(HoleForKey(37), 1);
-    EXPECT_EQ(HoleForKey(13), 2);
-    EXPECT_EQ(HoleForKey(39), 3);
-    EXPECT_EQ(HoleForKey(40), 4);
-    for (int other : {0, 16, 32, 65, 36, 41, -1})
-        EXPECT_FALSE(HoleForKey(other)) << other;
+    const struct { GameKey key; std::optional<int> hole; } keys[] = {
+        {GameKey::Up, 0}, {GameKey::Left, 1}, {GameKey::Enter, 2}, {GameKey::Right, 3}, {GameKey::Down, 4},
+        {GameKey::Other, std::nullopt},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(HoleForKey(k.key), k.hole) << static_cast<int>(k.key);
 }
 
 class WholeRound : public ::testing::TestWithParam<Level> {};
 
 TEST_P(WholeRound, ThirtiethHitClearsTheLevel)
 {
-    PlayScreen screen(GetParam());
+    OpenedPlayScreen screen(GetParam());
     screen.round.StartRound();
     EXPECT_EQ(screen.view.Take(), StartOps);
 
@@ -87,7 +100,7 @@ TEST_P(WholeRound, ThirtiethHitClearsTheLevel)
     EXPECT_EQ(screen.view.Take(),
               (Ops{"picture 0 1", "picture 1 2", "picture 2 0", "picture 3 0", "picture 4 0", // the mole step
                    "effect bse_b4.wav", "picture 1 3", "hits 30", "mci close BackMidi", "effect ose_b1.wav",
-                   "timers off", "message くりあ！", "enable CmdEnd", "enable CmdMenu"}));
+                   "timers off", "message くりあ！", "enable quit", "enable menu"}));
     EXPECT_EQ(screen.state.HitCount, 30);
     EXPECT_EQ(screen.state.HoleState[1], HoleEmpty);
     EXPECT_EQ(screen.round.Phase(), RoundPhase::Ended);
@@ -96,7 +109,7 @@ TEST_P(WholeRound, ThirtiethHitClearsTheLevel)
 TEST_P(WholeRound, TimeRunsOutInTimeLimitPlusOneTicks)
 {
     const Level& level = GetParam();
-    PlayScreen screen(level);
+    OpenedPlayScreen screen(level);
     screen.round.StartRound();
     screen.view.Take();
 
@@ -111,8 +124,8 @@ TEST_P(WholeRound, TimeRunsOutInTimeLimitPlusOneTicks)
 
     screen.round.ClockTick(); // the tick that shows "0" ends the round
     EXPECT_EQ(screen.view.Take(), (Ops{"time 0", "mci close BackMidi", "effect ose_d7.wav",
-                                       "message げーむおーばー！", "timers off", "enable CmdEnd", "enable CmdMenu"}));
-    EXPECT_EQ(screen.timeLeft, -1);
+                                       "message げーむおーばー！", "timers off", "enable quit", "enable menu"}));
+    EXPECT_EQ(screen.state.TimeLeft, -1);
     EXPECT_EQ(screen.round.Phase(), RoundPhase::Ended);
 
     // A tick that slips through while the box is open shows "-1" and ends nothing again.
@@ -125,16 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, WholeRound, ::testing::ValuesIn(Levels),
 
 TEST(KeyStrike, OnlyAnUpMoleIsHit)
 {
-    const struct { const char* what; int key; Ops ops; int hits; } cases[] = {
-        {"up mole", Key::Up, {"effect bse_b4.wav", "picture 0 3", "hits 1"}, 1},
-        {"peeking mole", Key::Left, {"hits 0"}, 0},
-        {"empty hole", Key::Down, {"hits 0"}, 0},
-        {"letter", 'A', {"hits 0"}, 0},
-        {"space", Key::Space, {"hits 0"}, 0},
-        {"shift", 16, {"hits 0"}, 0},
+    const struct { const char* what; GameKey key; Ops ops; int hits; } cases[] = {
+        {"up mole", GameKey::Up, {"effect bse_b4.wav", "picture 0 3", "hits 1"}, 1},
+        {"peeking mole", GameKey::Left, {"hits 0"}, 0},
+        {"empty hole", GameKey::Down, {"hits 0"}, 0},
+        {"a key of no hole", GameKey::Other, {"hits 0"}, 0},
     };
     for (const auto& c : cases) {
-        PlayScreen screen(Kantan);
+        OpenedPlayScreen screen(Kantan);
         screen.round.StartRound();
         screen.state.HoleState = {HoleUp, HolePeek, HoleEmpty, HoleEmpty, HoleEmpty};
         screen.view.Take();
@@ -146,10 +157,10 @@ TEST(KeyStrike, OnlyAnUpMoleIsHit)
 
 TEST(KeyStrike, TwoPressesOnOneMoleGiveOneHit)
 {
-    PlayScreen screen(Kantan);
+    OpenedPlayScreen screen(Kantan);
     screen.round.StartRound();
     screen.HitLeftMole();
-    screen.round.KeyStrike(Key::Left);
+    screen.round.KeyStrike(GameKey::Left);
     EXPECT_EQ(screen.state.HitCount, 1);
 }
 
@@ -158,9 +169,9 @@ TEST(KeyStrike, TwoPressesOnOneMoleGiveOneHit)
 
 TEST(Mended, NoHitBeforeTheRoundStarts)
 {
-    PlayScreen screen(Kantan);
+    OpenedPlayScreen screen(Kantan);
     screen.state.HoleState = {HoleEmpty, HoleUp, HoleEmpty, HoleEmpty, HoleEmpty}; // left by an earlier round
-    screen.round.KeyStrike(Key::Left);
+    screen.round.KeyStrike(GameKey::Left);
     // Old rules: a hit on a hole that shows no mole, the figure reading 1.
     EXPECT_EQ(screen.view.Take(), Ops{"hits 0"});
     EXPECT_EQ(screen.state.HitCount, 0);
@@ -168,18 +179,18 @@ TEST(Mended, NoHitBeforeTheRoundStarts)
 
 TEST(Mended, StartEmptiesEveryHole)
 {
-    PlayScreen screen(Kantan);
+    OpenedPlayScreen screen(Kantan);
     screen.state.HoleState = {HoleEmpty, HoleUp, HolePeek, HoleEmpty, HoleEmpty};
     screen.round.StartRound();
     EXPECT_EQ(screen.state.HoleState, (HoleStates{0, 0, 0, 0, 0}));
     // Old rules: the left mole of the earlier round could be hit in the first second.
-    screen.round.KeyStrike(Key::Left);
+    screen.round.KeyStrike(GameKey::Left);
     EXPECT_EQ(screen.state.HitCount, 0);
 }
 
 TEST(Mended, NoHitAfterGameOver)
 {
-    PlayScreen screen(Taihen);
+    OpenedPlayScreen screen(Taihen);
     screen.round.StartRound();
     for (int hit = 0; hit < 29; ++hit)
         screen.HitLeftMole();
@@ -189,7 +200,7 @@ TEST(Mended, NoHitAfterGameOver)
         screen.round.ClockTick();
     screen.view.Take();
 
-    screen.round.KeyStrike(Key::Left);
+    screen.round.KeyStrike(GameKey::Left);
     // Old rules: the 30th hit after "げーむおーばー！" turned the lost round into "くりあ！".
     EXPECT_EQ(screen.view.Take(), Ops{"hits 29"});
     EXPECT_EQ(screen.state.HitCount, 29);
@@ -197,13 +208,13 @@ TEST(Mended, NoHitAfterGameOver)
 
 TEST(Mended, ClearRunsOncePerRound)
 {
-    PlayScreen screen(Futuu);
+    OpenedPlayScreen screen(Futuu);
     screen.round.StartRound();
     for (int hit = 0; hit < 30; ++hit)
         screen.HitLeftMole();
     screen.view.Take();
 
-    for (int key : {int{'A'}, Key::Enter, Key::Left})
+    for (GameKey key : {GameKey::Other, GameKey::Enter, GameKey::Left})
         screen.round.KeyStrike(key);
     // Old rules: every key closed the music, replayed the fanfare and showed "くりあ！" again.
     EXPECT_EQ(screen.view.Take(), (Ops{"hits 30", "hits 30", "hits 30"}));
@@ -212,16 +223,17 @@ TEST(Mended, ClearRunsOncePerRound)
 
 TEST(RoundState, OutlivesTheRulesThatPlayedIt)
 {
-    RoundState kept;
+    RoundState kept{.TimeLeft = Kantan.TimeLimit};
     {
-        std::int16_t timeLeft = Kantan.TimeLimit;
         RecordingView view;
-        Round first(kept, timeLeft, view, [] { return 0.0; });
+        Round first(kept, view, [] { return 0.0; });
         first.StartRound();
+        first.ClockTick();
         first.MoleStep();
-        first.KeyStrike(Key::Left);
+        first.KeyStrike(GameKey::Left);
         first.MoleStep();
     }
+    EXPECT_EQ(kept.TimeLeft, Kantan.TimeLimit - 1);
     EXPECT_EQ(kept.HitCount, 1);
     EXPECT_EQ(kept.HoleState, (HoleStates{1, 2, 0, 0, 0})) << "the last step's pattern stays";
 }

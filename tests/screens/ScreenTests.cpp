@@ -4,7 +4,6 @@
 #include "Fonts.h"
 #include "ScreenDriving.h"
 #include "Level.h"
-#include "Module1.h"
 #include "PechiAsobikata.h"
 #include "PechiMainMenu.h"
 #include "PechiPlay.h"
@@ -175,7 +174,7 @@ void ScreenTests::LevelButtonOpensThePlayScreen()
         QCOMPARE(Text(play, "Label7"), QString::fromUtf8(row.level.Name.data()));
         QCOMPARE(Text(play, "Label2"), "0");
         QCOMPARE(Text(play, "Label4"), "0");
-        QCOMPARE(Module1::TimeLeft, row.level.TimeLimit);
+        QCOMPARE(PechiPlay::RoundStateOfRun().TimeLeft, row.level.TimeLimit);
         QCOMPARE(Timer(play, "Timer1")->interval(), row.level.MoleIntervalMs);
         QVERIFY(!Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive());
         for (int hole = 0; hole < 5; ++hole)
@@ -235,7 +234,7 @@ void ScreenTests::RoundRunsOutToAGameOver()
     QCOMPARE(watcher.texts, QStringList{"げーむおーばー！"});
     QVERIFY(timersHeld);
     QCOMPARE(Text(play, "Label2"), "0");
-    QCOMPARE(Module1::TimeLeft, -1);
+    QCOMPARE(PechiPlay::RoundStateOfRun().TimeLeft, -1);
     QVERIFY(!Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive());
     QVERIFY(Button(play, "CmdEnd")->isEnabled() && Button(play, "CmdMenu")->isEnabled());
     QVERIFY(!Button(play, "CmdStart")->isEnabled());

@@ -36,12 +36,12 @@ public:
 };
 
 // Mostly the keys of the holes, so that rounds are cleared as well as lost, and now and
-// then any other code a keyboard can send.
-int RandomKey(std::mt19937& random)
+// then any other key.
+GameKey RandomKey(std::mt19937& random)
 {
     if (std::uniform_int_distribution(0, 3)(random) > 0)
         return HoleKeys[std::uniform_int_distribution(0, HoleCount - 1)(random)];
-    return std::uniform_int_distribution(0, 255)(random);
+    return GameKey::Other;
 }
 
 } // namespace
@@ -58,9 +58,9 @@ TEST(RoundSoak, AMillionRandomKeysKeepTheHitCountBetweenNoneAndThirty)
 
     while (keys < Keys) {
         const Level& level = Levels[rounds % Levels.size()];
-        std::int16_t timeLeft = level.TimeLimit;
+        state.TimeLeft = level.TimeLimit; // what choosing the level does
         state.HitCount = 0; // what the menu button does before the next round
-        Round round(state, timeLeft, view, [&] { return unit(random); });
+        Round round(state, view, [&] { return unit(random); });
         round.StartRound();
         ++rounds;
         // Keys fall between ticks as they come, slowly in some rounds and fast in others;
