@@ -1,8 +1,9 @@
-#include "Program.h"
 #include "Fonts.h"
-#include "PechiPlay.h"
-#include "PechiTitleLogo.h"
+#include "PlayScreen.h"
+#include "ProgramFolder.h"
 #include "ScreenFit.h"
+#include "ScreenFlow.h"
+#include "SingleInstance.h"
 #include "Sound.h"
 #include "SoundStart.h"
 #include "Twips.h"
@@ -46,20 +47,26 @@ static void GiveFreedMemoryBack()
 
 int main(int argc, char* argv[])
 {
+    // A second game ends here, silently, before it has loaded a font or asked the display
+    // anything: a launcher that stutters may start twenty at once.
+    if (AnotherInstanceRuns())
+        return 0;
     GiveFreedMemoryBack();
-    SetLayoutScale(FitGameToScreen(PechiPlay::Layout.size()));
+    SetLayoutScale(FitGameToScreen(PlayScreen::Layout.size()));
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
     QApplication::setApplicationVersion(QStringLiteral("2.00"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("pechikoro"));
+    // The windows' app id on Wayland: the desktop ties them to the launcher of that name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PECHI_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false); // screens end the game themselves
     UseGameFonts();
     KeepFewPixmapsCached();
 
-    ShowTitle();
+    ScreenFlow screens(ProgramFolder());
+    screens.ShowTitle();
     StartSoundOnceTheTitleIsDrawn();
-    const int result = Program::Ended() ? 0 : app.exec();
+    const int result = app.exec();
     pechi::sound::Shutdown();
     return result;
 }

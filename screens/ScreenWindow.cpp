@@ -4,7 +4,7 @@
 #include "GameButton.h"
 #include "PictureBox.h"
 #include "Pictures.h"
-#include "Program.h"
+#include "GameEnd.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -69,6 +69,7 @@ void ScreenWindow::ReleaseDrawing()
     for (QLabel* label : findChildren<QLabel*>())
         if (!label->pixmap().isNull())
             label->setPixmap({});
+    ReleasePictures();
     if (QBackingStore* store = backingStore())
         store->resize(QSize(1, 1));
 }
@@ -99,8 +100,8 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
     // Nothing but the player closes a screen that the game did not unload itself.
     QueryUnload(CloseReason::User);
     // When the last screen goes, so does the game.
-    if (!current && !Program::Ended())
-        Program::EndAtOnce();
+    if (!current && !GameEnded())
+        EndGameAtOnce();
 }
 
 void ScreenWindow::showEvent(QShowEvent* event)

@@ -36,6 +36,9 @@ protected:
     // The game's icon, one copy for every screen that shows it.
     void ShowGameIcon();
 
+    // Lets go of the pictures a screen keeps apart from its controls, as it closes for good.
+    virtual void ReleasePictures() {}
+
 private:
     void CloseForSessionEnd();
     void ReleaseDrawing();

@@ -63,6 +63,11 @@ after=$(awk "BEGIN { printf \"%.2f\", $menu_at - $started }")
 ok "menu replaces the title after ${after}s"
 sleep 0.3
 shot menu "$menu"
+# A desktop ties the window to its launcher by the class the launcher names.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")"/../../packaging/*.desktop)
+xprop -id "$menu" WM_CLASS | grep -q -F "\"$wm_class\"" ||
+    fail "the menu's $(xprop -id "$menu" WM_CLASS) does not name the launcher's class $wm_class"
+ok "the menu's window class is the launcher's"
 
 # 2. A second game ends at once and shows nothing.
 "$game" >"$work/second.log" 2>&1 &

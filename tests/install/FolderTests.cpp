@@ -4,8 +4,9 @@
 // screens run offscreen with SDL's dummy driver.
 
 #include "Fonts.h"
-#include "PechiMainMenu.h"
-#include "PechiPlay.h"
+#include "PlayScreen.h"
+#include "ProgramFolder.h"
+#include "ScreenFlow.h"
 #include "SoundProbe.h"
 #include "SoundStart.h"
 
@@ -32,6 +33,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::vector<std::string> effectsUnderBoxes_;
     std::string folder_;
+    ScreenFlow flow_{ProgramFolder()};
 };
 
 void FolderTests::initTestCase()
@@ -40,7 +42,7 @@ void FolderTests::initTestCase()
     QVERIFY2(!folder_.empty(), "not run from an odd folder");
     UseGameFonts();
     Start(SoundFolder());
-    PechiPlay::UseRandomSource([] { return 0.0; }); // the left mole is up after each step
+    flow_.UseRandomSource([] { return 0.0; }); // the left mole is up after each step
     qApp->installEventFilter(this);
 }
 
@@ -56,22 +58,22 @@ bool FolderTests::eventFilter(QObject* watched, QEvent* event)
 void FolderTests::MusicAndEffectsPlayFromTheGamesFolder()
 {
     const std::string& dir = folder_;
-    auto* menu = new PechiMainMenu;
-    menu->show();
+    flow_.ShowMenu();
+    auto* menu = ScreenWindow::Current();
     QVERIFY(DeviceOpen());
     QCOMPARE(EffectFolder(), dir + "/");
     QCOMPARE(OpenPath("MainMidi").value_or(""), dir + "/tam-n08.mid");
     QCOMPARE(PlayingAlias(), std::string("MainMidi"));
 
-    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("CmdKantan")), Qt::LeftButton);
-    auto* play = qobject_cast<PechiPlay*>(ScreenWindow::Current());
+    QTest::mouseClick(menu->findChild<QPushButton*>(QStringLiteral("kantanButton")), Qt::LeftButton);
+    auto* play = qobject_cast<PlayScreen*>(ScreenWindow::Current());
     QVERIFY(play);
     QCOMPARE(effectsUnderBoxes_, std::vector<std::string>{dir + "/ose_a1.wav"});
     QCOMPARE(OpenPath("BackMidi").value_or(""), dir + "/tamau01.mid");
 
-    QTest::mouseClick(play->findChild<QPushButton*>(QStringLiteral("CmdStart")), Qt::LeftButton);
+    QTest::mouseClick(play->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
     QCOMPARE(PlayingAlias(), std::string("BackMidi"));
-    auto* moles = play->findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* moles = play->findChild<QTimer*>(QStringLiteral("moleTimer"));
     QMetaObject::invokeMethod(moles, "timeout");
     QTest::keyClick(play, Qt::Key_Left);
     QCOMPARE(PlayingEffect(), dir + "/bse_b4.wav");

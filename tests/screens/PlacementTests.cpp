@@ -5,12 +5,12 @@
 
 #include "Fonts.h"
 #include "Message.h"
-#include "PechiAsobikata.h"
-#include "PechiMainMenu.h"
-#include "PechiPlay.h"
-#include "PechiTitleLogo.h"
+#include "HowToPlayScreen.h"
+#include "MenuScreen.h"
+#include "PlayScreen.h"
 #include "ScreenWindow.h"
 #include "Sound.h"
+#include "TitleScreen.h"
 #include "Twips.h"
 
 #include <QAbstractButton>
@@ -220,10 +220,13 @@ void PlacementTests::ScreensDrawnSmallerAreTheirFullSizeSelvesScaled_data()
         const char* name;
         MakeScreen make;
     } screens[] = {
-        {"title", [] { return new PechiTitleLogo; }},
-        {"menu", [] { return new PechiMainMenu; }},
-        {"how to play", [] { return new PechiAsobikata; }},
-        {"play", [] { return new PechiPlay; }},
+        {"title", [] { return new TitleScreen; }},
+        {"menu", [] { return new MenuScreen(QCoreApplication::applicationDirPath().toStdString()); }},
+        {"how to play", [] { return new HowToPlayScreen; }},
+        {"play", [] {
+             static pechi::RoundState round;
+             return new PlayScreen(round, QCoreApplication::applicationDirPath().toStdString(), [] { return 0.0; });
+         }},
     };
     // 640 x 480 whole, and with a panel; the smallest the game draws at.
     for (const auto& screen : screens)

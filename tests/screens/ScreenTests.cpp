@@ -2,21 +2,25 @@
 // dummy driver and the mole draws chosen by the test.
 
 #include "Fonts.h"
-#include "ScreenDriving.h"
+#include "GameEnd.h"
+#include "HowToPlayScreen.h"
+#include "KeyTranslation.h"
 #include "Level.h"
-#include "PechiAsobikata.h"
-#include "PechiMainMenu.h"
-#include "PechiPlay.h"
-#include "PechiTitleLogo.h"
+#include "MenuScreen.h"
 #include "Pictures.h"
-#include "Program.h"
+#include "PlayScreen.h"
+#include "ProgramFolder.h"
+#include "ScreenDriving.h"
+#include "ScreenFlow.h"
 #include "SoundProbe.h"
 #include "SoundStart.h"
+#include "TitleScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,7 +58,7 @@ QTimer* Timer(QWidget* screen, const char* name)
 void Tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
 
 // Where the keyboard focus would send a key on the play screen.
-void Press(PechiPlay* play, Qt::Key key)
+void Press(PlayScreen* play, Qt::Key key)
 {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : play, key);
@@ -81,13 +85,16 @@ private slots:
     void CloseBoxEndsTheGame();
     void QuitButtonsSayGoodbye();
     void MenuButtonsAreNamedForScreenReaders();
+    void KeysTheRulesKnow();
 
 private:
-    PechiPlay* OpenLevel(const char* button, MessageWatcher& watcher);
+    PlayScreen* OpenLevel(const char* button, MessageWatcher& watcher);
+    MenuScreen* OpenMenu();
 };
 
 // Outlives the game's lock, which is let go at the very end of the run.
 QTemporaryDir runtimeDir;
+ScreenFlow* flow;
 
 void ScreenTests::initTestCase()
 {
@@ -95,13 +102,14 @@ void ScreenTests::initTestCase()
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     UseGameFonts();
+    flow = new ScreenFlow(ProgramFolder());
 }
 
 void ScreenTests::init()
 {
-    Program::ResetEnded();
-    PechiPlay::UseRandomSource([] { return 0.0; }); // the top mole peeks, the left one is up
-    PechiPlay::RoundStateOfRun() = {};
+    ForgetGameEnd();
+    flow->UseRandomSource([] { return 0.0; }); // the top mole peeks, the left one is up
+    flow->KeptRoundState() = {};
 }
 
 void ScreenTests::cleanup()
@@ -113,13 +121,17 @@ void ScreenTests::cleanup()
     pechi::sound::SendMci("close BackMidi");
 }
 
-PechiPlay* ScreenTests::OpenLevel(const char* button, MessageWatcher& watcher)
+MenuScreen* ScreenTests::OpenMenu()
 {
-    auto* menu = new PechiMainMenu;
-    menu->show();
-    QTest::mouseClick(Button(menu, button), Qt::LeftButton);
+    flow->ShowMenu();
+    return Shown<MenuScreen>();
+}
+
+PlayScreen* ScreenTests::OpenLevel(const char* button, MessageWatcher& watcher)
+{
+    QTest::mouseClick(Button(OpenMenu(), button), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* play = Shown<PechiPlay>();
+    auto* play = Shown<PlayScreen>();
     if (play) {
         QApplication::setActiveWindow(play);
         play->activateWindow();
@@ -130,9 +142,9 @@ PechiPlay* ScreenTests::OpenLevel(const char* button, MessageWatcher& watcher)
 
 void ScreenTests::TitleGoesToTheMenuAfterOneTick()
 {
-    ShowTitle();
+    flow->ShowTitle();
     StartSoundOnceTheTitleIsDrawn(); // as the game does
-    auto* title = Shown<PechiTitleLogo>();
+    auto* title = Shown<TitleScreen>();
     QVERIFY(title);
     QVERIFY(title->isVisible());
     QVERIFY(title->windowFlags() & Qt::FramelessWindowHint);
@@ -145,7 +157,7 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
     waiting.exec();
     QVERIFY(SoundThreadRuns());
 
-    QTRY_VERIFY_WITH_TIMEOUT(Shown<PechiMainMenu>(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown<MenuScreen>(), 3000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QApplication::topLevelWidgets().count(), 1);
     QVERIFY(EffectFolder().ends_with('/') && !EffectFolder().ends_with("//"));
@@ -157,32 +169,31 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
 void ScreenTests::LevelButtonOpensThePlayScreen()
 {
     const struct { const char* button; const pechi::Level& level; } levels[] = {
-        {"CmdKantan", pechi::Kantan}, {"CmdFutuu", pechi::Futuu}, {"CmdTaihen", pechi::Taihen}};
+        {"kantanButton", pechi::Kantan}, {"futuuButton", pechi::Futuu}, {"taihenButton", pechi::Taihen}};
     for (const auto& row : levels) {
         MessageWatcher watcher;
         bool musicOffBehindTheIntro = false;
         watcher.whileOpen = [&] { musicOffBehindTheIntro = !OpenPath("MainMidi") && PlayingAlias().empty(); };
-        auto* menu = new PechiMainMenu;
-        menu->show();
+        auto* menu = OpenMenu();
         QTest::mouseClick(Button(menu, row.button), Qt::LeftButton);
 
-        auto* play = Shown<PechiPlay>();
+        auto* play = Shown<PlayScreen>();
         QVERIFY(play);
         QVERIFY(!menu->isVisible());
         QCOMPARE(watcher.texts, QStringList{QString::fromUtf8(row.level.IntroMessage.data())});
         QVERIFY(musicOffBehindTheIntro);
-        QCOMPARE(Text(play, "Label7"), QString::fromUtf8(row.level.Name.data()));
-        QCOMPARE(Text(play, "Label2"), "0");
-        QCOMPARE(Text(play, "Label4"), "0");
-        QCOMPARE(PechiPlay::RoundStateOfRun().TimeLeft, row.level.TimeLimit);
-        QCOMPARE(Timer(play, "Timer1")->interval(), row.level.MoleIntervalMs);
-        QVERIFY(!Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive());
+        QCOMPARE(Text(play, "levelNameLabel"), QString::fromUtf8(row.level.Name.data()));
+        QCOMPARE(Text(play, "timeLeftLabel"), "0");
+        QCOMPARE(Text(play, "hitCountLabel"), "0");
+        QCOMPARE(flow->KeptRoundState().TimeLeft, row.level.TimeLimit);
+        QCOMPARE(Timer(play, "moleTimer")->interval(), row.level.MoleIntervalMs);
+        QVERIFY(!Timer(play, "moleTimer")->isActive() && !Timer(play, "clockTimer")->isActive());
         for (int hole = 0; hole < 5; ++hole)
-            QVERIFY(SamePicture(play->findChild<QLabel*>(QStringLiteral("ImgPechi%1").arg(hole))->pixmap(),
+            QVERIFY(SamePicture(play->findChild<QLabel*>(QStringLiteral("hole%1").arg(hole))->pixmap(),
                                 pechi::pictures::Picture("HoleEmptyPicture")));
         QVERIFY(OpenPath("BackMidi"));
         QVERIFY2(PlayingAlias().empty(), "the play tune waits for はじめる");
-        QVERIFY(Button(play, "CmdStart")->hasFocus() || QApplication::focusWidget() == nullptr);
+        QVERIFY(Button(play, "startButton")->hasFocus() || QApplication::focusWidget() == nullptr);
         cleanup();
     }
 }
@@ -190,114 +201,113 @@ void ScreenTests::LevelButtonOpensThePlayScreen()
 void ScreenTests::RoundPlayedByKeysToAClear()
 {
     MessageWatcher watcher;
-    auto* play = OpenLevel("CmdKantan", watcher);
+    auto* play = OpenLevel("kantanButton", watcher);
     QVERIFY(play);
-    Button(play, "CmdStart")->setFocus();
+    Button(play, "startButton")->setFocus();
     Press(play, Qt::Key_Return); // Enter on the focused はじめる starts the round
-    QTRY_VERIFY(Timer(play, "Timer1")->isActive() && Timer(play, "Timer2")->isActive());
-    for (const char* name : {"CmdStart", "CmdEnd", "CmdMenu"})
+    QTRY_VERIFY(Timer(play, "moleTimer")->isActive() && Timer(play, "clockTimer")->isActive());
+    for (const char* name : {"startButton", "quitButton", "menuButton"})
         QVERIFY(!Button(play, name)->isEnabled());
     QCOMPARE(PlayingAlias(), std::string("BackMidi"));
 
     for (int hit = 1; hit <= 30; ++hit) {
-        Tick(Timer(play, "Timer2"));
-        Tick(Timer(play, "Timer1"));
+        Tick(Timer(play, "clockTimer"));
+        Tick(Timer(play, "moleTimer"));
         Press(play, Qt::Key_Left);
     }
     QCOMPARE(watcher.texts, QStringList{"くりあ！"});
-    QCOMPARE(Text(play, "Label4"), "30");
-    QCOMPARE(Text(play, "Label2"), "71");
-    QVERIFY(!Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive());
-    QVERIFY(!Button(play, "CmdStart")->isEnabled());
-    QVERIFY(Button(play, "CmdEnd")->isEnabled() && Button(play, "CmdMenu")->isEnabled());
+    QCOMPARE(Text(play, "hitCountLabel"), "30");
+    QCOMPARE(Text(play, "timeLeftLabel"), "71");
+    QVERIFY(!Timer(play, "moleTimer")->isActive() && !Timer(play, "clockTimer")->isActive());
+    QVERIFY(!Button(play, "startButton")->isEnabled());
+    QVERIFY(Button(play, "quitButton")->isEnabled() && Button(play, "menuButton")->isEnabled());
     QVERIFY(!OpenPath("BackMidi"));
     QVERIFY2(!qobject_cast<QPushButton*>(QApplication::focusWidget()), "Enter must not press a button");
 
     Press(play, Qt::Key_Return);
-    QVERIFY(watcher.texts.size() == 1 && !Program::Ended());
+    QVERIFY(watcher.texts.size() == 1 && !GameEnded());
 }
 
 void ScreenTests::RoundRunsOutToAGameOver()
 {
     MessageWatcher watcher;
     bool timersHeld = false;
-    auto* play = OpenLevel("CmdTaihen", watcher);
+    auto* play = OpenLevel("taihenButton", watcher);
     QVERIFY(play);
-    watcher.whileOpen = [&] { timersHeld = !Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive(); };
-    QTest::mouseClick(Button(play, "CmdStart"), Qt::LeftButton);
+    watcher.whileOpen = [&] { timersHeld = !Timer(play, "moleTimer")->isActive() && !Timer(play, "clockTimer")->isActive(); };
+    QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
 
     for (int tick = 1; tick <= 30; ++tick)
-        Tick(Timer(play, "Timer2"));
+        Tick(Timer(play, "clockTimer"));
     QVERIFY(watcher.texts.isEmpty());
-    QCOMPARE(Text(play, "Label2"), "1");
-    Tick(Timer(play, "Timer2"));
+    QCOMPARE(Text(play, "timeLeftLabel"), "1");
+    Tick(Timer(play, "clockTimer"));
     QCOMPARE(watcher.texts, QStringList{"げーむおーばー！"});
     QVERIFY(timersHeld);
-    QCOMPARE(Text(play, "Label2"), "0");
-    QCOMPARE(PechiPlay::RoundStateOfRun().TimeLeft, -1);
-    QVERIFY(!Timer(play, "Timer1")->isActive() && !Timer(play, "Timer2")->isActive());
-    QVERIFY(Button(play, "CmdEnd")->isEnabled() && Button(play, "CmdMenu")->isEnabled());
-    QVERIFY(!Button(play, "CmdStart")->isEnabled());
+    QCOMPARE(Text(play, "timeLeftLabel"), "0");
+    QCOMPARE(flow->KeptRoundState().TimeLeft, -1);
+    QVERIFY(!Timer(play, "moleTimer")->isActive() && !Timer(play, "clockTimer")->isActive());
+    QVERIFY(Button(play, "quitButton")->isEnabled() && Button(play, "menuButton")->isEnabled());
+    QVERIFY(!Button(play, "startButton")->isEnabled());
 }
 
 void ScreenTests::MenuButtonGivesAFreshScreen()
 {
     MessageWatcher watcher;
-    auto* play = OpenLevel("CmdFutuu", watcher);
-    QTest::mouseClick(Button(play, "CmdStart"), Qt::LeftButton);
-    Tick(Timer(play, "Timer1"));
+    auto* play = OpenLevel("futuuButton", watcher);
+    QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
+    Tick(Timer(play, "moleTimer"));
     Press(play, Qt::Key_Left);
-    Tick(Timer(play, "Timer1"));
+    Tick(Timer(play, "moleTimer"));
     for (int tick = 0; tick <= 50; ++tick)
-        Tick(Timer(play, "Timer2"));
-    QCOMPARE(PechiPlay::RoundStateOfRun().HitCount, 1);
+        Tick(Timer(play, "clockTimer"));
+    QCOMPARE(flow->KeptRoundState().HitCount, 1);
 
-    QTest::mouseClick(Button(play, "CmdMenu"), Qt::LeftButton);
+    QTest::mouseClick(Button(play, "menuButton"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(Shown<PechiMainMenu>());
+    QVERIFY(Shown<MenuScreen>());
     QCOMPARE(QApplication::topLevelWidgets().count(), 1);
-    QCOMPARE(PechiPlay::RoundStateOfRun().HitCount, 0);
+    QCOMPARE(flow->KeptRoundState().HitCount, 0);
     QCOMPARE(PlayingAlias(), std::string("MainMidi"));
 
-    QTest::mouseClick(Button(Shown<PechiMainMenu>(), "CmdKantan"), Qt::LeftButton);
-    play = Shown<PechiPlay>();
-    QCOMPARE(Text(play, "Label4"), "0");
-    QCOMPARE(Text(play, "Label2"), "0");
-    for (const char* name : {"CmdStart", "CmdEnd", "CmdMenu"})
+    QTest::mouseClick(Button(Shown<MenuScreen>(), "kantanButton"), Qt::LeftButton);
+    play = Shown<PlayScreen>();
+    QCOMPARE(Text(play, "hitCountLabel"), "0");
+    QCOMPARE(Text(play, "timeLeftLabel"), "0");
+    for (const char* name : {"startButton", "quitButton", "menuButton"})
         QVERIFY(Button(play, name)->isEnabled());
-    QCOMPARE(PechiPlay::RoundStateOfRun().HoleState, (pechi::HoleStates{1, 2, 0, 0, 0}));
+    QCOMPARE(flow->KeptRoundState().HoleState, (pechi::HoleStates{1, 2, 0, 0, 0}));
 }
 
 void ScreenTests::HowToPlayAndBackRestartsTheMenuTune()
 {
-    auto* menu = new PechiMainMenu;
-    menu->show();
-    QTest::mouseClick(Button(menu, "Command1"), Qt::LeftButton);
-    auto* howto = Shown<PechiAsobikata>();
+    QTest::mouseClick(Button(OpenMenu(), "howToPlayButton"), Qt::LeftButton);
+    auto* howto = Shown<HowToPlayScreen>();
     QVERIFY(howto);
     QCOMPARE(howto->windowTitle(), "あそびかた");
     QCOMPARE(PlayingAlias(), std::string("MainMidi")); // the menu tune plays on
 
-    QTest::mouseClick(Button(howto, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(Button(howto, "backButton"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(Shown<PechiMainMenu>());
+    QVERIFY(Shown<MenuScreen>());
     QCOMPARE(QApplication::topLevelWidgets().count(), 1);
     QCOMPARE(PlayingAlias(), std::string("MainMidi"));
 }
 
 void ScreenTests::CloseBoxEndsTheGame()
 {
+    const std::string folder = ProgramFolder();
     const std::function<ScreenWindow*()> screens[] = {
-        [] { return new PechiMainMenu; },
-        [] { return new PechiAsobikata; },
-        [] { return new PechiPlay; },
+        [&] { return new MenuScreen(folder); },
+        [] { return new HowToPlayScreen; },
+        [&] { return new PlayScreen(flow->KeptRoundState(), folder, [] { return 0.0; }); },
     };
     for (const auto& make : screens) {
-        Program::ResetEnded();
+        ForgetGameEnd();
         ScreenWindow* screen = make();
         screen->show();
         screen->close();
-        QVERIFY(Program::Ended());
+        QVERIFY(GameEnded());
         cleanup();
     }
     QVERIFY(!OpenPath("BackMidi"));
@@ -306,33 +316,46 @@ void ScreenTests::CloseBoxEndsTheGame()
 void ScreenTests::QuitButtonsSayGoodbye()
 {
     MessageWatcher watcher;
-    auto* play = OpenLevel("CmdKantan", watcher);
-    QTest::mouseClick(Button(play, "CmdEnd"), Qt::LeftButton);
+    auto* play = OpenLevel("kantanButton", watcher);
+    QTest::mouseClick(Button(play, "quitButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts, QStringList{"またね！"});
-    QVERIFY(Program::Ended());
+    QVERIFY(GameEnded());
     cleanup();
 
-    Program::ResetEnded();
+    ForgetGameEnd();
     watcher.texts.clear();
-    auto* menu = new PechiMainMenu;
-    menu->show();
-    QTest::mouseClick(Button(menu, "CmdEnd"), Qt::LeftButton);
+    QTest::mouseClick(Button(OpenMenu(), "quitButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts, QStringList{"またね！"});
     QVERIFY(!OpenPath("MainMidi"));
-    QVERIFY(Program::Ended());
+    QVERIFY(GameEnded());
 }
 
 void ScreenTests::MenuButtonsAreNamedForScreenReaders()
 {
-    auto* menu = new PechiMainMenu;
+    auto* menu = new MenuScreen(ProgramFolder());
     const struct { const char* button; const char* name; QRect geometry; } buttons[] = {
-        {"CmdKantan", "かんたん", {56, 120, 201, 49}},   {"CmdFutuu", "ふつう", {208, 176, 201, 49}},
-        {"CmdTaihen", "たいへん", {56, 232, 201, 49}},   {"CmdEnd", "おわり", {56, 344, 201, 49}},
-        {"Command1", "あそびかた", {208, 288, 201, 49}},
+        {"kantanButton", "かんたん", {56, 120, 201, 49}},   {"futuuButton", "ふつう", {208, 176, 201, 49}},
+        {"taihenButton", "たいへん", {56, 232, 201, 49}},   {"quitButton", "おわり", {56, 344, 201, 49}},
+        {"howToPlayButton", "あそびかた", {208, 288, 201, 49}},
     };
     for (const auto& b : buttons) {
         QCOMPARE(Button(menu, b.button)->accessibleName(), QString::fromUtf8(b.name));
         QCOMPARE(Button(menu, b.button)->geometry(), b.geometry);
+    }
+}
+
+void ScreenTests::KeysTheRulesKnow()
+{
+    using pechi::GameKey;
+    const struct { Qt::Key key; GameKey game; } keys[] = {
+        {Qt::Key_Up, GameKey::Up},         {Qt::Key_Left, GameKey::Left},    {Qt::Key_Return, GameKey::Enter},
+        {Qt::Key_Enter, GameKey::Enter},   {Qt::Key_Right, GameKey::Right},  {Qt::Key_Down, GameKey::Down},
+        {Qt::Key_Space, GameKey::Other},   {Qt::Key_Shift, GameKey::Other},  {Qt::Key_A, GameKey::Other},
+        {Qt::Key_Escape, GameKey::Other},  {Qt::Key_Home, GameKey::Other},   {Qt::Key_8, GameKey::Other},
+    };
+    for (const auto& k : keys) {
+        const QKeyEvent event(QEvent::KeyPress, k.key, Qt::NoModifier);
+        QVERIFY2(GameKeyFor(event) == k.game, qPrintable(QKeySequence(k.key).toString()));
     }
 }
 

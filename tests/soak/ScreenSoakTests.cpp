@@ -4,9 +4,10 @@
 
 #include "ScreenDriving.h"
 #include "Fonts.h"
-#include "PechiMainMenu.h"
-#include "PechiPlay.h"
-#include "Program.h"
+#include "GameEnd.h"
+#include "MenuScreen.h"
+#include "PlayScreen.h"
+#include "ScreenFlow.h"
 #include "SoundProbe.h"
 
 #include <QApplication>
@@ -70,39 +71,40 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
     constexpr int Trips = 50;
     constexpr int WarmUpTrips = 10;
     std::mt19937 random(20261213);
-    PechiPlay::UseRandomSource([&] { return std::generate_canonical<double, 53>(random); });
+    ScreenFlow flow(QCoreApplication::applicationDirPath().toStdString());
+    flow.UseRandomSource([&] { return std::generate_canonical<double, 53>(random); });
     MessageWatcher answerer;
-    const char* const levelButtons[] = {"CmdKantan", "CmdFutuu", "CmdTaihen"};
+    const char* const levelButtons[] = {"kantanButton", "futuuButton", "taihenButton"};
     // Every key of the game and a few it ignores.
     const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right, Qt::Key_Down,
                             Qt::Key_Space, Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_F1};
     long objectsAfterWarmUp = 0;
     long heapAfterWarmUp = 0;
 
-    (new PechiMainMenu)->show();
+    flow.ShowMenu();
     for (int trip = 1; trip <= Trips; ++trip) {
-        auto* menu = Shown<PechiMainMenu>();
+        auto* menu = Shown<MenuScreen>();
         QVERIFY(menu);
         QTest::mouseClick(Button(menu, levelButtons[trip % 3]), Qt::LeftButton);
-        auto* play = Shown<PechiPlay>();
+        auto* play = Shown<PlayScreen>();
         QVERIFY(play);
         // A round in a moment: the clock ticks every 4 ms, the moles every 1 ms.
-        play->findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1);
-        play->findChild<QTimer*>(QStringLiteral("Timer2"))->setInterval(4);
-        QTest::mouseClick(Button(play, "CmdStart"), Qt::LeftButton);
+        play->findChild<QTimer*>(QStringLiteral("moleTimer"))->setInterval(1);
+        play->findChild<QTimer*>(QStringLiteral("clockTimer"))->setInterval(4);
+        QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
         QCOMPARE(pechi::sound::PlayingAlias(), std::string("BackMidi"));
         // Every fourth player presses only keys that strike no hole, and loses.
         std::uniform_int_distribution<int> key(trip % 4 == 0 ? 5 : 0, std::size(keys) - 1);
-        while (!Button(play, "CmdMenu")->isEnabled()) {
+        while (!Button(play, "menuButton")->isEnabled()) {
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : play, keys[key(random)]);
             QCoreApplication::processEvents();
         }
-        QVERIFY(PechiPlay::RoundStateOfRun().HitCount <= 30);
-        QTest::mouseClick(Button(play, "CmdMenu"), Qt::LeftButton);
+        QVERIFY(flow.KeptRoundState().HitCount <= 30);
+        QTest::mouseClick(Button(play, "menuButton"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(QApplication::topLevelWidgets().size(), 1);
-        QVERIFY(!Program::Ended());
+        QVERIFY(!GameEnded());
 
         if (trip == WarmUpTrips) {
             objectsAfterWarmUp = liveObjects;

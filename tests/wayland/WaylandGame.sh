@@ -2,7 +2,8 @@
 # The real game as a native Wayland client of a headless Weston: it starts, shows its title
 # and then its menu, draws them, and stays up. Nothing here can press a key or click, so the
 # run stops at the menu; what the client asks of the compositor is read from its own
-# Wayland log (WAYLAND_DEBUG).
+# Wayland log (WAYLAND_DEBUG). Each window's app id is the name of the game's desktop file,
+# by which the desktop finds its launcher and icon.
 # Usage: WaylandGame.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
@@ -57,6 +58,10 @@ ok "the title window shows"
 menu=$(titled ぺちころ 20) || fail "no menu after the title"
 ok "the menu follows the title"
 drawn_after "$menu" 10 || fail "the menu is never drawn"
+app_id=$(basename "$(echo "$(dirname "$0")"/../../packaging/*.desktop)" .desktop)
+ids=$(grep -o -E 'set_app_id\("[^"]*"\)' "$work/game.log" | sort -u) || true
+[ "$ids" = "set_app_id(\"$app_id\")" ] || fail "the windows' app ids are not $app_id: ${ids:-none}"
+ok "every window's app id is $app_id"
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at the menu"
 ok "the menu is drawn and the game is still up three seconds on"

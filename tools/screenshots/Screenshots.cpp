@@ -10,16 +10,16 @@
 // play-during.png into FOLDER.
 
 #include "Fonts.h"
-#include "PechiAsobikata.h"
-#include "PechiMainMenu.h"
-#include "PechiPlay.h"
-#include "PechiTitleLogo.h"
+#include "HowToPlayScreen.h"
+#include "MenuScreen.h"
+#include "PlayScreen.h"
+#include "ScreenFlow.h"
+#include "TitleScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -86,41 +86,37 @@ int main(int argc, char* argv[])
     }
     folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    // A lock folder of its own, so a game running on this machine does not count.
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
     UseGameFonts();
 
-    auto* title = new PechiTitleLogo;
-    title->show();
-    Save(title, "title");
-    title->Unload();
+    // The tunes are not there: the pictures need no sound.
+    ScreenFlow screens(QCoreApplication::applicationDirPath().toStdString());
+    screens.ShowTitle();
+    Save(Shown<TitleScreen>(), "title");
+    Shown<TitleScreen>()->Unload();
 
-    auto* menu = new PechiMainMenu;
-    menu->show();
-    Save(menu, "menu");
-    Click(menu, "Command1");
-    Save(Shown<PechiAsobikata>(), "how-to-play");
-    Click(Shown<PechiAsobikata>(), "Command1");
+    screens.ShowMenu();
+    Save(Shown<MenuScreen>(), "menu");
+    Click(Shown<MenuScreen>(), "howToPlayButton");
+    Save(Shown<HowToPlayScreen>(), "how-to-play");
+    Click(Shown<HowToPlayScreen>(), "backButton");
 
-    PechiPlay::UseRandomSource(FixedDraws());
+    screens.UseRandomSource(FixedDraws());
     IntroBoxTaker introBox;
     app.installEventFilter(&introBox);
-    Click(Shown<PechiMainMenu>(), "CmdKantan");
+    Click(Shown<MenuScreen>(), "kantanButton");
     app.removeEventFilter(&introBox);
-    auto* play = Shown<PechiPlay>();
+    auto* play = Shown<PlayScreen>();
     Save(play, "play-before");
 
-    Click(play, "CmdStart");
+    Click(play, "startButton");
     for (int step = 0; step < 7; ++step) {
-        Tick(play, "Timer2");
-        Tick(play, "Timer1");
+        Tick(play, "clockTimer");
+        Tick(play, "moleTimer");
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : play, Qt::Key_Left);
     }
-    Tick(play, "Timer2");
-    Tick(play, "Timer1");
+    Tick(play, "clockTimer");
+    Tick(play, "moleTimer");
     Save(play, "play-during");
     play->Unload();
     return 0;

@@ -1,9 +1,8 @@
-#include "PechiAsobikata.h"
+#include "HowToPlayScreen.h"
 
 #include "Fonts.h"
 #include "ImageControl.h"
 #include "GameButton.h"
-#include "PechiMainMenu.h"
 #include "Pictures.h"
 #include "Twips.h"
 
@@ -41,7 +40,7 @@ QLabel* TextLabel(const QString& text, QRect geometry, const QFont& font, QWidge
 
 } // namespace
 
-PechiAsobikata::PechiAsobikata()
+HowToPlayScreen::HowToPlayScreen()
 {
     setWindowTitle(QStringLiteral("あそびかた"));
     ShowGameIcon();
@@ -53,22 +52,19 @@ PechiAsobikata::PechiAsobikata()
     const QFont small = GameFont(Gothic, 9, true);
     for (const TextLine& line : Rules)
         TextLabel(QString::fromUtf8(line.text), Scaled(line.layout), small, this);
-    auto* Label7 = TextLabel(QStringLiteral("～もぐらのたたきかた～"), TwipRect(1200, 3600, 4215, 375),
-                             GameFont(Gothic, 18, true), this);
-    QPalette red = Label7->palette();
+    auto* keysHeading = TextLabel(QStringLiteral("～もぐらのたたきかた～"), TwipRect(1200, 3600, 4215, 375),
+                                  GameFont(Gothic, 18, true), this);
+    QPalette red = keysHeading->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label7->setPalette(red);
+    keysHeading->setPalette(red);
 
-    auto* Command1 = new GameButton(QStringLiteral("もどる"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipRect(4560, 4560, 1935, 735));
-    Command1->setFont(GameFont(PGothic, 15.75, true));
-    Command1->setFocus();
-    connect(Command1, &QPushButton::clicked, this, &PechiAsobikata::BackToMenu);
-}
-
-void PechiAsobikata::BackToMenu()
-{
-    Unload();
-    (new PechiMainMenu)->show();
+    auto* backButton = new GameButton(QStringLiteral("もどる"), this);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    backButton->setGeometry(TwipRect(4560, 4560, 1935, 735));
+    backButton->setFont(GameFont(PGothic, 15.75, true));
+    backButton->setFocus();
+    connect(backButton, &QPushButton::clicked, this, [this] {
+        Unload();
+        emit BackChosen();
+    });
 }

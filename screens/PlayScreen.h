@@ -5,8 +5,11 @@
 #include "Round.h"
 #include "ScreenWindow.h"
 
+#include <QPixmap>
+
 #include <array>
 #include <memory>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -14,11 +17,12 @@ class QTimer;
 
 // The field with its five holes, the level, the clock, the hit count and three buttons.
 // It plays the round rules on its controls: the rules decide, the screen shows.
-class PechiPlay : public ScreenWindow, private pechi::RoundView {
+class PlayScreen : public ScreenWindow, private pechi::RoundView {
     Q_OBJECT
 public:
-    PechiPlay();
-    ~PechiPlay() override;
+    // The round's state outlives the screen; the play tune is read from programFolder.
+    PlayScreen(pechi::RoundState& state, const std::string& programFolder, pechi::RandomSource random);
+    ~PlayScreen() override;
 
     // Where the layout puts the window at its own size: the largest of the game's windows.
     static constexpr QRect Layout = FullSizeTwipRect(2970, 1635, 9630, 7470);
@@ -28,13 +32,13 @@ public:
     // Holds the round's timers while the box is open, so nothing moves behind it.
     void ShowMessage(const std::string& text) override;
 
-    // What the screen keeps for the whole run, across each closing of its window.
-    static pechi::RoundState& RoundStateOfRun();
-    // Every later opening of the screen draws from this instead of a clock-seeded generator.
-    static void UseRandomSource(pechi::RandomSource source);
+signals:
+    // めにゅーにもどる was pressed, or the session ends: the screen has gone.
+    void MenuChosen();
 
 protected:
     void QueryUnload(CloseReason reason) override;
+    void ReleasePictures() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,15 +53,16 @@ private:
     void SendMci(const std::string& command) override;
     void PlayEffect(const std::string& fileName) override;
 
-    std::array<QLabel*, pechi::HoleCount> ImgPechi{};
-    std::array<QLabel*, 4> ImgPechi1{};
-    QLabel* Label7;
-    QLabel* Label2;
-    QLabel* Label4;
-    QPushButton* CmdStart;
-    QPushButton* CmdEnd;
-    QPushButton* CmdMenu;
-    QTimer* Timer1;
-    QTimer* Timer2;
+    std::array<QLabel*, pechi::HoleCount> holes{};
+    // What a hole can show, by pechi::HolePicture.
+    std::array<QPixmap, pechi::HolePictureCount> holePictures;
+    QLabel* levelNameLabel;
+    QLabel* timeLeftLabel;
+    QLabel* hitCountLabel;
+    QPushButton* startButton;
+    QPushButton* quitButton;
+    QPushButton* menuButton;
+    QTimer* moleTimer;
+    QTimer* clockTimer;
     std::unique_ptr<pechi::Round> round_;
 };

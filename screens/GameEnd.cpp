@@ -1,24 +1,22 @@
-#include "Program.h"
+#include "GameEnd.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-namespace Program {
 
 namespace {
 bool ended = false;
 }
 
-void EndAtOnce()
+void EndGameAtOnce()
 {
     ended = true;
     // exit(), not quit(): quit() would close every window first and run their handlers.
     QCoreApplication::exit(0);
 }
 
-bool Ended() { return ended; }
+bool GameEnded() { return ended; }
 
-void ResetEnded()
+void ForgetGameEnd()
 {
     if (!ended)
         return;
@@ -28,5 +26,3 @@ void ResetEnded()
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 }
-
-} // namespace Program

@@ -1,0 +1,205 @@
+#include "PlayScreen.h"
+
+#include "Fonts.h"
+#include "GameButton.h"
+#include "GameEnd.h"
+#include "ImageControl.h"
+#include "KeyTranslation.h"
+#include "Message.h"
+#include "PictureBox.h"
+#include "Pictures.h"
+#include "Sound.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+QLabel* FigureLabel(const QString& text, QRect geometry, const QFont& font, QWidget* parent,
+                    Qt::Alignment alignment = Qt::AlignLeft, QColor colour = {})
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+const QColor Navy(0, 0, 192);
+
+void SetRunning(QTimer* timer, bool on)
+{
+    if (on)
+        timer->start();
+    else
+        timer->stop();
+}
+
+} // namespace
+
+PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolder, pechi::RandomSource random)
+{
+    setWindowTitle(QStringLiteral("ぺちころ"));
+    ShowGameIcon();
+    setGeometry(Scaled(Layout));
+
+    const QRect grass = FullSizeTwipRect(120, 120, 6855, 7215);
+    auto* field = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture"), grass.size()), this);
+    field->setGeometry(Scaled(grass));
+    const char* pictureNames[] = {"HoleEmptyPicture", "HolePeekPicture", "HoleUpPicture", "HitPicture"};
+    for (int picture = 0; picture < pechi::HolePictureCount; ++picture)
+        holePictures[picture] = pechi::pictures::Picture(QString::fromLatin1(pictureNames[picture]));
+    const QRect holePlaces[] = {TwipRect(2520, 120, 2100, 2100), TwipRect(120, 2760, 2100, 2100),
+                                TwipRect(2400, 2040, 2100, 2100), TwipRect(4560, 2640, 2100, 2100),
+                                TwipRect(2400, 4200, 2100, 2100)};
+    for (int hole = 0; hole < pechi::HoleCount; ++hole) {
+        holes[hole] = ImageControl(holePictures[pechi::HoleEmptyPicture], holePlaces[hole], field);
+        holes[hole]->setObjectName(QStringLiteral("hole%1").arg(hole));
+    }
+
+    const QFont heading = GameFont(PGothic, 18, true);
+    const QFont figure = GameFont(PGothic, 48, false);
+    FigureLabel(QStringLiteral("れべる"), TwipRect(7080, 120, 1215, 375), heading, this, Qt::AlignLeft, Navy);
+    levelNameLabel = FigureLabel(QStringLiteral("かんたん"), TwipRect(7080, 720, 2295, 735),
+                                 GameFont(PGothic, 27.75, true), this, Qt::AlignHCenter, QColor(255, 128, 255));
+    FigureLabel(QStringLiteral("のこりじかん"), TwipRect(7080, 1800, 2055, 375), heading, this, Qt::AlignLeft, Navy);
+    timeLeftLabel = FigureLabel(QStringLiteral("0"), TwipRect(7080, 2160, 2295, 855), figure, this, Qt::AlignHCenter);
+    FigureLabel(QStringLiteral("たたいたかず"), TwipRect(7080, 3360, 2295, 375), heading, this, Qt::AlignLeft, Navy);
+    hitCountLabel = FigureLabel(QStringLiteral("0"), TwipRect(7200, 3840, 1335, 855), figure, this, Qt::AlignRight);
+    FigureLabel(QStringLiteral("ひき"), TwipRect(8640, 4320, 855, 375), heading, this, Qt::AlignLeft, Navy);
+    levelNameLabel->setObjectName(QStringLiteral("levelNameLabel"));
+    timeLeftLabel->setObjectName(QStringLiteral("timeLeftLabel"));
+    hitCountLabel->setObjectName(QStringLiteral("hitCountLabel"));
+
+    const auto button = [this](const char* name, const QString& caption, QRect geometry, double points) {
+        auto* b = new GameButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(geometry);
+        b->setFont(GameFont(PGothic, points, true));
+        return b;
+    };
+    startButton = button("startButton", QStringLiteral("はじめる"), TwipRect(7320, 4920, 2055, 735), 15.75);
+    quitButton = button("quitButton", QStringLiteral("やめる"), TwipRect(7320, 5760, 2055, 735), 15.75);
+    menuButton = button("menuButton", QStringLiteral("めにゅーにもどる"), TwipRect(7320, 6600, 2055, 735), 12);
+
+    moleTimer = new QTimer(this);
+    clockTimer = new QTimer(this);
+    moleTimer->setObjectName(QStringLiteral("moleTimer"));
+    clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    moleTimer->setTimerType(Qt::PreciseTimer);
+    clockTimer->setTimerType(Qt::PreciseTimer);
+    clockTimer->setInterval(1000);
+
+    // With every button disabled during a round, keys need a home that is not a button.
+    setFocusPolicy(Qt::ClickFocus);
+    startButton->setFocus();
+    // Whichever of the window and its controls has the focus gets the key first.
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+
+    round_ = std::make_unique<pechi::Round>(state, static_cast<pechi::RoundView&>(*this), std::move(random));
+    connect(moleTimer, &QTimer::timeout, this, [this] { round_->MoleStep(); });
+    connect(clockTimer, &QTimer::timeout, this, [this] { round_->ClockTick(); });
+    connect(startButton, &QPushButton::clicked, this, [this] { round_->StartRound(); });
+    connect(quitButton, &QPushButton::clicked, this, &PlayScreen::Quit);
+    connect(menuButton, &QPushButton::clicked, this, &PlayScreen::BackToMenu);
+
+    moleTimer->setInterval(1000);
+    SendMci("open \"" + programFolder + "/tamau01.mid\" alias BackMidi");
+}
+
+PlayScreen::~PlayScreen() = default;
+
+void PlayScreen::SetMoleInterval(int ms) { moleTimer->setInterval(ms); }
+
+void PlayScreen::SetLevelName(const QString& name) { levelNameLabel->setText(name); }
+
+bool PlayScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key preview: the window sees each key once, before the control that has the focus,
+    // and leaves it to that control as well. A key the control passes on to the window is
+    // not seen again.
+    if (event->type() == QEvent::KeyPress) {
+        QWidget* focus = QApplication::focusWidget();
+        const QObject* first = focus && (focus == this || isAncestorOf(focus)) ? focus : nullptr;
+        if (watched == first || (!focus && watched == this))
+            round_->KeyStrike(GameKeyFor(*static_cast<QKeyEvent*>(event)));
+    }
+    return false;
+}
+
+void PlayScreen::Quit()
+{
+    ShowMessage("またね！");
+    EndGameAtOnce();
+}
+
+void PlayScreen::BackToMenu()
+{
+    Unload();
+    emit MenuChosen();
+}
+
+void PlayScreen::QueryUnload(CloseReason reason)
+{
+    switch (reason) {
+    case CloseReason::User:
+        SendMci("close BackMidi");
+        EndGameAtOnce();
+        break;
+    case CloseReason::SessionEnding:
+        SendMci("close BackMidi");
+        BackToMenu();
+        break;
+    default: break;
+    }
+}
+
+void PlayScreen::ReleasePictures() { holePictures = {}; }
+
+void PlayScreen::SetHolePicture(int hole, int picture) { holes[hole]->setPixmap(holePictures[picture]); }
+
+void PlayScreen::ShowTimeLeft(const std::string& text) { timeLeftLabel->setText(QString::fromStdString(text)); }
+
+void PlayScreen::ShowHitCount(const std::string& text) { hitCountLabel->setText(QString::fromStdString(text)); }
+
+void PlayScreen::SetTimers(bool on)
+{
+    SetRunning(moleTimer, on);
+    SetRunning(clockTimer, on);
+}
+
+void PlayScreen::SetButtonEnabled(pechi::RoundButton button, bool on)
+{
+    QPushButton* target = button == pechi::RoundButton::Start  ? startButton
+                          : button == pechi::RoundButton::Quit ? quitButton
+                                                               : menuButton;
+    if (!on && target->hasFocus())
+        setFocus(); // the next button must not take it: an Enter for the centre hole would press it
+    target->setEnabled(on);
+}
+
+void PlayScreen::ShowMessage(const std::string& text)
+{
+    const bool moles = moleTimer->isActive();
+    const bool clock = clockTimer->isActive();
+    moleTimer->stop();
+    clockTimer->stop();
+    ShowGameMessage(this, QString::fromStdString(text));
+    SetRunning(moleTimer, moles);
+    SetRunning(clockTimer, clock);
+}
+
+void PlayScreen::SendMci(const std::string& command) { pechi::sound::SendMci(command); }
+
+void PlayScreen::PlayEffect(const std::string& fileName) { pechi::sound::PlayEffect(fileName); }
