@@ -29,14 +29,17 @@
 namespace {
 
 QString folder;
+bool allSaved = true;
 
 void Save(QWidget* window, const char* name)
 {
     QApplication::setActiveWindow(window);
     QCoreApplication::processEvents();
     const QString path = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
-    if (!window->grab().save(path))
+    if (!window->grab().save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        allSaved = false;
+    }
 }
 
 void Click(QWidget* screen, const char* button)
@@ -119,5 +122,5 @@ int main(int argc, char* argv[])
     Tick(play, "moleTimer");
     Save(play, "play-during");
     play->Unload();
-    return 0;
+    return allSaved ? 0 : 1;
 }
