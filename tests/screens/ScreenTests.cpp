@@ -73,6 +73,7 @@ class ScreenTests : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -104,6 +105,8 @@ void ScreenTests::initTestCase()
     UseGameFonts();
     flow = new ScreenFlow(ProgramFolder());
 }
+
+void ScreenTests::cleanupTestCase() { delete flow; }
 
 void ScreenTests::init()
 {

@@ -122,5 +122,6 @@ int main(int argc, char* argv[])
     Tick(play, "moleTimer");
     Save(play, "play-during");
     play->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return allSaved ? 0 : 1;
 }
