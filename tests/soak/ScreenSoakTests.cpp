@@ -50,6 +50,14 @@ long LiveHeapBytes()
 #endif
 }
 
+// The heap once the sound thread has carried out every command given so far: an effect it
+// is still decoding, or the tune it is still cutting, would count as left behind.
+long SettledHeapBytes()
+{
+    pechi::sound::DeviceOpen();
+    return LiveHeapBytes();
+}
+
 } // namespace
 
 class ScreenSoakTests : public QObject {
@@ -108,7 +116,7 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
 
         if (trip == WarmUpTrips) {
             objectsAfterWarmUp = liveObjects;
-            heapAfterWarmUp = LiveHeapBytes();
+            heapAfterWarmUp = SettledHeapBytes();
         }
         if (trip % 10 == 0 || trip == WarmUpTrips)
             qInfo("trip %d: %ld live objects, %ld heap bytes", trip, long(liveObjects), LiveHeapBytes());
@@ -121,7 +129,7 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
     QVERIFY2(liveObjects <= objectsAfterWarmUp, "the trips leave objects behind");
     // SDL_mixer's FluidSynth decoder keeps about 3 KB for every tune it has loaded and freed
     // (two a trip, some 250 KB here): that much is theirs, anything more would be ours.
-    QVERIFY2(LiveHeapBytes() - heapAfterWarmUp < 512 * 1024, "the trips leave heap behind");
+    QVERIFY2(SettledHeapBytes() - heapAfterWarmUp < 512 * 1024, "the trips leave heap behind");
 }
 
 QTEST_MAIN(ScreenSoakTests)
