@@ -256,9 +256,11 @@ TEST(SoundFontCut, CopiesEachInstrumentOnceAndKeepsToItsLimits)
     EXPECT_EQ(ChunkSize(cut, "inst"), 3 * 22u); // two and the closing record
     EXPECT_NO_THROW(SoundFont{cut});
 
-    EXPECT_THROW(source.Cut(all, {.Records = 3}), CutError);
-    EXPECT_THROW(source.Cut(all, {.Bytes = 1000}), CutError);
-    EXPECT_NO_THROW(source.Cut(all, {.Records = 4}));
+    // Its largest table, the instruments' generators, holds two zones of three and the
+    // closing record.
+    EXPECT_THROW(source.Cut(all, {.Records = 6}), CutError);
+    EXPECT_NO_THROW(source.Cut(all, {.Records = 7}));
+    EXPECT_THROW(source.Cut(all, {.Bytes = cut.size() / 2}), CutError);
 }
 
 TEST(SoundFontCut, RefusesWhatItCannotCut)
