@@ -30,12 +30,10 @@ void ScheduleAs(int policy)
 
 } // namespace
 
-const SoundLibrary* Device::Open()
+bool Device::Open(const SoundLibrary& library)
 {
     assert(On(Role::Sound));
-    const SoundLibrary* sound = SoundLibrary::Load();
-    if (!sound)
-        return nullptr;
+    const SoundLibrary* sound = &library;
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
     sound->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -44,15 +42,15 @@ const SoundLibrary* Device::Open()
     sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (sound->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcSound) << "no audio:" << sound->SDL_GetError();
-        return nullptr;
+        return false;
     }
     sound_ = sound;
     if (OpenDevice())
-        return sound;
+        return true;
     qCWarning(lcSound) << "cannot open the audio device:" << sound->SDL_GetError();
     sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sound_ = nullptr;
-    return nullptr;
+    return false;
 }
 
 bool Device::OpenDevice()

@@ -19,9 +19,8 @@ public:
     static constexpr auto QuietCheck = std::chrono::seconds(1);
     static constexpr auto RestAfter = std::chrono::seconds(5);
 
-    // Opens the libraries, SDL's audio and the device: the libraries then, or nullptr (and
-    // why, in the sound log) without them or without a device.
-    const SoundLibrary* Open();
+    // Opens SDL's audio and the device; false (and why, in the sound log) without one.
+    bool Open(const SoundLibrary& sound);
     const SoundLibrary* Library() const { return sound_; }
     // The mixer's music hook renders `music` (when not nullptr) on this and every later open.
     void HookMusic(Music* music);

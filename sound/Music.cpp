@@ -74,7 +74,7 @@ int Music::LoadSoundFont(const std::string& path)
     const int id = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
     if (id != FLUID_FAILED)
         return id;
-    qCWarning(lcSound) << "a tune plays in silence: no soundfont loads from" << path.c_str();
+    qCWarning(lcSound) << "cannot play a tune: no soundfont loads from" << path.c_str();
     return NoSoundFont;
 }
 

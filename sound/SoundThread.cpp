@@ -150,18 +150,30 @@ void SoundThread::Shutdown()
         return;
     }
     switch (stage_.load()) {
-    case Stage::Opening:
-        qCWarning(lcSound) << "the sound is still starting (its libraries, the audio device or the synthesiser);"
-                              " the game ends without waiting for it";
+    case Stage::Loading:
+        qCWarning(lcSound) << "the sound is still loading its libraries or the synthesiser; the game ends without it";
+        break;
+    case Stage::Device:
+        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
         break;
     case Stage::Serving:
-        qCWarning(lcSound) << "the sound thread is still busy with a command; the game ends without waiting for it";
-        break;
-    case Stage::Closing:
-        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
+        qCWarning(lcSound) << "the sound is still busy with a command; the game ends without it";
         break;
     }
     thread_.detach();
+}
+
+// Runs a call that may wait on the audio device, marked so for Shutdown().
+template <class Call>
+auto SoundThread::OnDevice(const Call& call)
+{
+    const Stage was = stage_.exchange(Stage::Device);
+    struct Back {
+        std::atomic<Stage>& Now;
+        Stage Was;
+        ~Back() { Now.store(Was); }
+    } back{stage_, was};
+    return call();
 }
 
 void SoundThread::Run() noexcept
@@ -170,20 +182,20 @@ void SoundThread::Run() noexcept
     // Known by this name in top, perf and the tests.
     pthread_setname_np(pthread_self(), "pechi-sound");
     try {
-        const SoundLibrary* sound = device_.Open();
-        if (sound)
+        const SoundLibrary* sound = SoundLibrary::Load();
+        const bool opened = sound && OnDevice([&] { return device_.Open(*sound); });
+        if (opened)
             device_.HookMusic(tunes_.Start(*sound));
         // Shutdown() may have come first; it stays closed then.
         State starting = State::Starting;
-        state_.compare_exchange_strong(starting, sound ? State::Open : State::Silent);
+        state_.compare_exchange_strong(starting, opened ? State::Open : State::Silent);
         stage_.store(Stage::Serving);
         Serve();
-        stage_.store(Stage::Closing);
-        if (sound) {
+        if (opened) {
             if (device_.Running())
                 tunes_.FadeOut();
             effects_.Free(*sound);
-            device_.Close();
+            OnDevice([&] { device_.Close(); });
         }
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "the sound stops:" << error.what();
@@ -210,7 +222,8 @@ void SoundThread::Serve()
             changed_.wait(guard, work);
         } else if (!changed_.wait_for(guard, Device::QuietCheck, work)) {
             guard.unlock();
-            device_.RestWhenQuiet(tunes_.Quiet() && effects_.Quiet(*device_.Library()));
+            const bool quiet = tunes_.Quiet() && effects_.Quiet(*device_.Library());
+            OnDevice([&] { device_.RestWhenQuiet(quiet); });
             continue;
         }
         if (stopping_)
@@ -231,14 +244,14 @@ void SoundThread::CarryOut(Command& command)
         tunes_.Open(command.Tune, std::move(command.Bytes), command.Path);
         break;
     case Command::Kind::Play:
-        device_.Resume();
+        OnDevice([this] { return device_.Resume(); });
         tunes_.Play(command.Tune, command.Serial);
         break;
     case Command::Kind::Close:
         tunes_.Close(command.Tune);
         break;
     case Command::Kind::Effect:
-        if (device_.Resume())
+        if (OnDevice([this] { return device_.Resume(); }))
             effects_.Play(sound, command.Path);
         break;
     case Command::Kind::AskEffect: {

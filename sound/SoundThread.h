@@ -45,8 +45,10 @@ private:
         std::vector<std::uint8_t> Bytes;
         std::string Path;
     };
-    // What the thread is busy with, for Shutdown to tell why it does not end in time.
-    enum class Stage { Opening, Serving, Closing };
+    // What the thread is busy with, for Shutdown to tell why it does not end in time: its
+    // libraries and synthesiser, the audio device (which a sound server may hold up), or
+    // a command.
+    enum class Stage { Loading, Device, Serving };
 
     SoundThread() = default;
     void Push(Command command);
@@ -55,10 +57,12 @@ private:
     void Run() noexcept;
     void Serve();
     void CarryOut(Command& command);
+    template <class Call>
+    auto OnDevice(const Call& call);
 
     std::thread thread_;
     std::atomic<State> state_{State::Starting};
-    std::atomic<Stage> stage_{Stage::Opening};
+    std::atomic<Stage> stage_{Stage::Loading};
 
     std::mutex lock_;
     std::condition_variable changed_;

@@ -1,5 +1,6 @@
 #include "Tunes.h"
 
+#include "SoundLog.h"
 #include "ThreadRoles.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ Music* Tunes::Start(const SoundLibrary& sound)
         from = end + 1;
     }
     ready_ = loaded;
+    if (!loaded)
+        qCWarning(lcSound) << "cannot play tunes: none of the soundfonts named loads:" << named.c_str();
     return &music_;
 }
 
