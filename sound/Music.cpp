@@ -41,6 +41,14 @@ void SynthMessage(int level, const char* message, void*)
         qCWarning(lcSound) << "synthesiser: further messages left out";
 }
 
+// GLib's critical, warning and message levels.
+constexpr int LibraryMessages = 1 << 3 | 1 << 4 | 1 << 5;
+
+void LibraryMessage(const char*, int, const char* message, void*)
+{
+    SynthMessage(FLUID_WARN, message, nullptr);
+}
+
 } // namespace
 
 bool Music::Make(const SoundLibrary& sound)
@@ -71,7 +79,13 @@ bool Music::Make(const SoundLibrary& sound)
 int Music::LoadSoundFont(const std::string& path)
 {
     assert(On(Role::Sound));
+    // A file the synthesiser's own loader refuses goes on to its DLS loader, whose library
+    // complains on the standard error through GLib, with no domain of its own.
+    const bool routed = sound_->g_log_set_handler && sound_->g_log_remove_handler;
+    const unsigned handler = routed ? sound_->g_log_set_handler(nullptr, LibraryMessages, &LibraryMessage, nullptr) : 0;
     const int id = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
+    if (routed)
+        sound_->g_log_remove_handler(nullptr, handler);
     if (id != FLUID_FAILED)
         return id;
     qCWarning(lcSound) << "cannot play a tune: no soundfont loads from" << path.c_str();

@@ -13,6 +13,7 @@ constexpr const char* SdlFile = "libSDL2-2.0.so.0";
 constexpr const char* MixerFile = "libSDL2_mixer-2.0.so.0";
 constexpr const char* SynthFile = "libfluidsynth.so.3";
 constexpr const char* OpenMpFile = "libgomp.so.1";
+constexpr const char* GLibFile = "libglib-2.0.so.0";
 
 void* OpenLibrary(const char* file)
 {
@@ -60,6 +61,11 @@ std::optional<SoundLibrary> Open()
         return std::nullopt;
     if (void* openMp = dlopen(OpenMpFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
         found.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(openMp, "omp_set_num_threads"));
+    if (void* glib = dlopen(GLibFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        found.g_log_set_handler = reinterpret_cast<decltype(found.g_log_set_handler)>(dlsym(glib, "g_log_set_handler"));
+        found.g_log_remove_handler =
+            reinterpret_cast<decltype(found.g_log_remove_handler)>(dlsym(glib, "g_log_remove_handler"));
+    }
     return found;
 }
 

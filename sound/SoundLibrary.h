@@ -44,6 +44,10 @@ struct SoundLibrary {
     decltype(&::fluid_player_get_status) fluid_player_get_status;
     // The OpenMP runtime the synthesiser may be built with; nullptr if it is not.
     void (*omp_set_num_threads)(int);
+    // GLib's, which the synthesiser's soundfont loaders log through; nullptr without it.
+    using GLogHandler = void (*)(const char* domain, int level, const char* message, void* data);
+    unsigned (*g_log_set_handler)(const char* domain, int levels, GLogHandler handler, void* data);
+    void (*g_log_remove_handler)(const char* domain, unsigned handler);
 
     // The libraries, opened once; nullptr (and the reason in the sound log) when they
     // are missing or lack a function the game calls.
