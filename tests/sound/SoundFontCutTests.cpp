@@ -16,7 +16,6 @@
 #include <vector>
 
 using namespace pechi::soundfont;
-using pechi::sound::DrumBank;
 using pechi::soundtest::GameSoundFile;
 using pechi::soundtest::ReadBytes;
 using pechi::soundtest::SystemSoundFont;
@@ -79,9 +78,8 @@ TEST(SoundFontCut, PlaysTheGameTunesAsTheWholeSoundFontDoes)
         EXPECT_GT(cut[0].size(), 44100u * 10);
         EXPECT_TRUE(cut == whole) << "the cut sounds otherwise";
 
-        const pechi::sound::MidiCheck check = pechi::sound::ReadMidi(tune, {16, 1000000, 100000, 1.0});
         std::set<Preset> played;
-        for (const auto& [preset, keys] : source.Sounding(std::get<pechi::sound::MidiSummary>(check).Presets))
+        for (const auto& [preset, keys] : source.Sounding(TunePresets(tune).value()))
             played.insert(preset);
         EXPECT_EQ(GameSynth(cutFile).Presets(), played);
     }

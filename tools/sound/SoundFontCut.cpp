@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <variant>
 
 namespace pechi::soundfont {
 namespace {
@@ -184,8 +183,8 @@ std::map<Preset, Keys> SoundFont::Sounding(const std::map<Preset, Keys>& asked) 
     const auto has = [&all](Preset preset) { return std::ranges::find(all, preset) != all.end(); };
     std::map<Preset, Keys> sounding;
     for (const auto& [preset, keys] : asked) {
-        const std::vector<Preset> standIns = preset.Bank == sound::DrumBank
-                                                 ? std::vector<Preset>{preset, {sound::DrumBank, 0}}
+        const std::vector<Preset> standIns = preset.Bank == DrumBank
+                                                 ? std::vector<Preset>{preset, {DrumBank, 0}}
                                                  : std::vector<Preset>{preset, {0, preset.Program}, {0, 0}};
         if (const auto found = std::ranges::find_if(standIns, has); found != standIns.end())
             sounding[*found] |= keys;
@@ -365,13 +364,10 @@ Bytes SoundFont::Cut(const std::map<Preset, Keys>& presets, const CutLimits& lim
 
 Bytes CutForTune(const SoundFont& source, std::span<const std::uint8_t> tune, const CutLimits& limits)
 {
-    // No limit of the game's: the tool cuts for whatever tune it is given, which the game
-    // checks on its own when it opens it.
-    const sound::MidiCheck check = sound::ReadMidi(tune, {65535, SIZE_MAX, SIZE_MAX, 1});
-    const auto* summary = std::get_if<sound::MidiSummary>(&check);
-    if (!summary)
+    const auto presets = TunePresets(tune);
+    if (!presets)
         throw CutError("not a Standard MIDI File");
-    return source.Cut(source.Sounding(summary->Presets), limits);
+    return source.Cut(source.Sounding(*presets), limits);
 }
 
 } // namespace pechi::soundfont

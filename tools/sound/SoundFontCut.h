@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MidiFile.h>
+#include "TunePresets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,6 @@
 
 namespace pechi::soundfont {
 
-using sound::Keys;
-using sound::Preset;
 using Bytes = std::vector<std::uint8_t>;
 
 // Why a soundfont is not cut: the source is malformed, or the cut would pass a limit.
@@ -69,6 +67,7 @@ private:
 };
 
 // The soundfont a tune plays: the source cut to the presets and keys the tune sounds.
+// Throws CutError for a file that is not a Standard MIDI File.
 Bytes CutForTune(const SoundFont& source, std::span<const std::uint8_t> tune, const CutLimits& limits = {});
 
 } // namespace pechi::soundfont
