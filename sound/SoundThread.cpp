@@ -168,12 +168,9 @@ template <class Call>
 auto SoundThread::OnDevice(const Call& call)
 {
     const Stage was = stage_.exchange(Stage::Device);
-    struct Back {
-        std::atomic<Stage>& Now;
-        Stage Was;
-        ~Back() { Now.store(Was); }
-    } back{stage_, was};
-    return call();
+    const auto result = call();
+    stage_.store(was);
+    return result;
 }
 
 void SoundThread::Run() noexcept
@@ -195,7 +192,10 @@ void SoundThread::Run() noexcept
             if (device_.Running())
                 tunes_.FadeOut();
             effects_.Free(*sound);
-            OnDevice([&] { device_.Close(); });
+            OnDevice([&] {
+                device_.Close();
+                return true;
+            });
         }
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "the sound stops:" << error.what();
@@ -223,7 +223,10 @@ void SoundThread::Serve()
         } else if (!changed_.wait_for(guard, Device::QuietCheck, work)) {
             guard.unlock();
             const bool quiet = tunes_.Quiet() && effects_.Quiet(*device_.Library());
-            OnDevice([&] { device_.RestWhenQuiet(quiet); });
+            OnDevice([&] {
+                device_.RestWhenQuiet(quiet);
+                return true;
+            });
             continue;
         }
         if (stopping_)
