@@ -149,6 +149,48 @@ public:
     Bytes bytes;
     std::size_t tablesAt;
 
+    // One preset of `presetZones` zones, each a key range of its own over one instrument of
+    // `instrumentZones` zones, which all play one sample.
+    static Bytes ManyZones(int presetZones, int instrumentZones)
+    {
+        Bytes samples(2 * (SampleLength + 46), 1);
+        Bytes presets = Text("many", 20), presetZoneList, presetGenerators, instruments = Text("one", 20),
+              instrumentZoneList, instrumentGenerators, headers = Text("sample", 20);
+        Put16(presets, 0), Put16(presets, 0), Put16(presets, 0);
+        presets.resize(presets.size() + 12);
+        for (int zone = 0, low = 0, high = 0; zone < presetZones; ++zone, high = high == 127 ? ++low : high + 1) {
+            Put16(presetZoneList, 2 * zone), Put16(presetZoneList, 0);
+            Put16(presetGenerators, 43), Put16(presetGenerators, low | std::max(low, high) << 8);
+            Put16(presetGenerators, 41), Put16(presetGenerators, 0);
+        }
+        Put16(instruments, 0);
+        for (int zone = 0; zone < instrumentZones; ++zone) {
+            Put16(instrumentZoneList, 2 * zone), Put16(instrumentZoneList, 0);
+            Put16(instrumentGenerators, 43), Put16(instrumentGenerators, (zone % 128) * 0x101);
+            Put16(instrumentGenerators, 53), Put16(instrumentGenerators, 0);
+        }
+        for (int value : {0, SampleLength, 8, SampleLength - 8, 44100})
+            Put16(headers, value), Put16(headers, 0);
+        headers.insert(headers.end(), {60, 0, 0, 0, 1, 0});
+        Append(presets, Text("EOP", 20));
+        Put16(presets, 0), Put16(presets, 0), Put16(presets, presetZones);
+        presets.resize(presets.size() + 12);
+        Put16(presetZoneList, 2 * presetZones), Put16(presetZoneList, 0);
+        Put16(presetGenerators, 0), Put16(presetGenerators, 0);
+        Append(instruments, Text("EOI", 20));
+        Put16(instruments, instrumentZones);
+        Put16(instrumentZoneList, 2 * instrumentZones), Put16(instrumentZoneList, 0);
+        Put16(instrumentGenerators, 0), Put16(instrumentGenerators, 0);
+        Append(headers, Text("EOS", 46));
+        const Bytes noModulator(10, 0);
+        const Bytes info = List("INFO", {Chunk("ifil", {2, 0, 1, 0})});
+        const Bytes tables = List("pdta", {Chunk("phdr", presets), Chunk("pbag", presetZoneList), Chunk("pmod", noModulator),
+                                           Chunk("pgen", presetGenerators), Chunk("inst", instruments),
+                                           Chunk("ibag", instrumentZoneList), Chunk("imod", noModulator),
+                                           Chunk("igen", instrumentGenerators), Chunk("shdr", headers)});
+        return Chunk("RIFF", Concat({Text("sfbk", 4), info, List("sdta", {Chunk("smpl", samples)}), tables}));
+    }
+
 private:
     static Bytes Text(const char* text, std::size_t size)
     {
@@ -259,6 +301,22 @@ TEST(SoundFontCut, CopiesEachInstrumentOnceAndKeepsToItsLimits)
     EXPECT_THROW(source.Cut(all, {.Records = 6}), CutError);
     EXPECT_NO_THROW(source.Cut(all, {.Records = 7}));
     EXPECT_THROW(source.Cut(all, {.Bytes = cut.size() / 2}), CutError);
+}
+
+// A preset whose zones each play one instrument over a key range of its own (8,256 ranges,
+// a thousand zones) once made a copy of the instrument for each, past what the 16-bit
+// counts hold: now it gets one copy, and a cut past the record limit is refused.
+TEST(SoundFontCut, HoldsAgainstZonesThatMultiplyCopies)
+{
+    const Bytes many = SmallSoundFont::ManyZones(8256, 1000);
+    const SoundFont source(many);
+    const Bytes cut = source.Cut({{{0, 0}, Keys().set()}});
+    EXPECT_EQ(ChunkSize(cut, "inst"), 2 * 22u);
+    EXPECT_EQ(ChunkSize(cut, "igen"), (2 * 1000 + 1) * 4u);
+    EXPECT_NO_THROW(SoundFont{cut});
+
+    EXPECT_EQ(ChunkSize(cut, "pgen"), (2 * 8256 + 1) * 4u);
+    EXPECT_THROW(source.Cut({{{0, 0}, Keys().set()}}, {.Records = 2 * 8256}), CutError);
 }
 
 TEST(SoundFontCut, RefusesWhatItCannotCut)
