@@ -1,8 +1,6 @@
 #include "MidiFile.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -57,70 +55,12 @@ private:
     std::size_t pos_ = 0;
 };
 
-constexpr int Channels = 16;
-constexpr int DrumChannel = 9;
-
 // Everything the tracks read so far have told.
 struct Tune {
     std::vector<std::uint64_t> Ticks; // when each event comes, track after track
     std::map<std::uint64_t, std::uint32_t> Tempi; // microseconds a quarter note, from a tick on
     int Notes = 0;
-    // Each channel's bank selects and program changes and the keys it plays, whenever and
-    // in whichever track they come; bank 0 and program 0 are where every channel starts.
-    std::array<std::bitset<128>, Channels> Banks{}, Programs{};
-    std::array<Keys, Channels> Played{};
-    std::array<std::uint64_t, Channels> FirstNote, FirstProgram;
-
-    Tune()
-    {
-        FirstNote.fill(UINT64_MAX);
-        FirstProgram.fill(UINT64_MAX);
-    }
 };
-
-void NoteChannelMessage(std::uint8_t status, std::uint32_t data1, std::uint32_t data2, std::uint64_t tick, Tune& tune)
-{
-    const int channel = status & 0x0F;
-    switch (status & 0xF0) {
-    case 0x90:
-        if (data2 > 0) {
-            ++tune.Notes;
-            tune.Played[channel].set(data1);
-            tune.FirstNote[channel] = std::min(tune.FirstNote[channel], tick);
-        }
-        break;
-    case 0xB0:
-        if (data1 == 0)
-            tune.Banks[channel].set(data2);
-        break;
-    case 0xC0:
-        tune.Programs[channel].set(data1);
-        tune.FirstProgram[channel] = std::min(tune.FirstProgram[channel], tick);
-        break;
-    }
-}
-
-std::map<Preset, Keys> Presets(const Tune& tune)
-{
-    std::map<Preset, Keys> presets;
-    for (int channel = 0; channel < Channels; ++channel) {
-        if (tune.Played[channel].none())
-            continue;
-        std::bitset<128> banks = tune.Banks[channel], programs = tune.Programs[channel];
-        banks.set(0);
-        // Ties count: tracks that meet at one tick may play in either order.
-        if (tune.FirstNote[channel] <= tune.FirstProgram[channel])
-            programs.set(0);
-        for (int bank = 0; bank < 128; ++bank) {
-            if (!banks.test(bank) || (channel == DrumChannel && bank > 0))
-                continue;
-            for (int program = 0; program < 128; ++program)
-                if (programs.test(program))
-                    presets[{channel == DrumChannel ? DrumBank : bank, program}] |= tune.Played[channel];
-        }
-    }
-    return presets;
-}
 
 // Bytes of data that follow a channel message's status byte.
 int DataBytes(std::uint8_t status)
@@ -130,7 +70,8 @@ int DataBytes(std::uint8_t status)
 }
 
 // Reads one track into the tune; nullopt when all of it is well made and within mostEvents.
-std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tune, std::size_t mostEvents)
+std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tune, std::size_t mostEvents,
+                                   const std::function<void(const ChannelMessage&)>& heard)
 {
     Reader track(data);
     std::uint64_t tick = 0;
@@ -188,7 +129,10 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
         const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
             return MidiFault::Malformed;
-        NoteChannelMessage(status, *data1, *data2, tick, tune);
+        const std::uint8_t kind = status & 0xF0;
+        tune.Notes += kind == 0x90 && *data2 > 0;
+        if (heard)
+            heard({kind, status & 0x0F, *data1, *data2, tick});
     }
     return MidiFault::Malformed; // a track must end with its end-of-track event
 }
@@ -247,7 +191,8 @@ std::size_t Busiest(const std::vector<double>& times, double stretch)
 
 } // namespace
 
-MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits)
+MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits,
+                   const std::function<void(const ChannelMessage&)>& heard)
 {
     Reader file(bytes);
     const auto magic = file.Fixed(4);
@@ -277,7 +222,7 @@ MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits
         if (*id != 0x4D54726Bu)
             continue; // chunks of unknown kinds are skipped
         ++found;
-        if (const auto fault = ReadTrack(*body, tune, limits.Events))
+        if (const auto fault = ReadTrack(*body, tune, limits.Events, heard))
             return *fault;
     }
     const auto times = EventTimes(tune, static_cast<int>(*division));
@@ -285,7 +230,7 @@ MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits
     if (busiest > limits.EventsAtOnce)
         return MidiFault::TooBusy;
     return MidiSummary{static_cast<int>(*format), static_cast<int>(*tracks), tune.Notes, times.size(), busiest,
-                       times.back(), Presets(tune)};
+                       times.back()};
 }
 
 } // namespace pechi::sound

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <bitset>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <variant>
@@ -21,18 +20,14 @@ struct TuneLimits {
     double AtOnceSeconds;
 };
 
-// The soundfont bank that holds the drum kits.
-constexpr int DrumBank = 128;
-
-// A soundfont preset a tune can sound.
-struct Preset {
-    int Bank;
-    int Program;
-    auto operator<=>(const Preset&) const = default;
+// A channel message of a tune: its kind (the status byte's upper half), channel, data
+// bytes (the second 0 for kinds with one) and tick, as the tracks are read.
+struct ChannelMessage {
+    std::uint8_t Kind;
+    int Channel;
+    std::uint32_t Data1, Data2;
+    std::uint64_t Tick;
 };
-
-// The keys a tune plays on a preset: bit k for MIDI key k.
-using Keys = std::bitset<128>;
 
 // What a Standard MIDI File holds, read all the way through.
 struct MidiSummary {
@@ -42,12 +37,6 @@ struct MidiSummary {
     std::size_t Events;
     std::size_t BusiestMoment; // the most events within any AtOnceSeconds
     double Seconds; // from the start to the last event of any track
-    // Every preset a channel can come to play a note on, with every key the channel
-    // plays: its program changes in each bank its bank selects name (controller 0, as
-    // General MIDI's GS style reads them) or bank 0, and program 0, where every channel
-    // starts, if a note may come before the first program change. The drum channel (10)
-    // ignores bank selects and plays its programs from bank 128.
-    std::map<Preset, Keys> Presets;
 };
 
 // Why a file is not a tune the synthesiser may have.
@@ -58,6 +47,8 @@ using MidiCheck = std::variant<MidiSummary, MidiFault>;
 // Checks every chunk and event of a Standard MIDI File against the limits, so that
 // neither a broken file nor an overwhelming one reaches the synthesiser. Stops at the
 // first event past the limit: the time it takes grows with the limits, not the file.
-MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits);
+// Hands each channel message read to `heard`, if given.
+MidiCheck ReadMidi(std::span<const std::uint8_t> bytes, const TuneLimits& limits,
+                   const std::function<void(const ChannelMessage&)>& heard = {});
 
 } // namespace pechi::sound

@@ -4,6 +4,7 @@
 #include "SynthSettings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <thread>
 
@@ -26,141 +27,81 @@ std::int16_t Sample(float value)
     return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
 }
 
-// Where every channel starts, and where every stop puts it back.
-const std::map<Preset, Keys> StartPresets{{{0, 0}, {}}, {{DrumBank, 0}, {}}};
+// The synthesiser reports through these; a broken soundfont or tune could say a lot, so
+// only the first few reach the sound log.
+constexpr int SynthMessagesShown = 20;
+
+void SynthMessage(int level, const char* message, void*)
+{
+    static std::atomic<int> shown{0};
+    const int count = ++shown;
+    if (count <= SynthMessagesShown)
+        qCWarning(lcSound) << "synthesiser:" << (level <= FLUID_ERR ? "error:" : "warning:") << message;
+    else if (count == SynthMessagesShown + 1)
+        qCWarning(lcSound) << "synthesiser: further messages left out";
+}
+
+// GLib's critical, warning and message levels.
+constexpr int LibraryMessages = 1 << 3 | 1 << 4 | 1 << 5;
+
+void LibraryMessage(const char*, int, const char* message, void*)
+{
+    SynthMessage(FLUID_WARN, message, nullptr);
+}
 
 } // namespace
 
 bool Music::Make(const SoundLibrary& sound)
 {
+    assert(On(Role::Sound));
     sound_ = &sound;
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN})
+        sound.fluid_set_log_function(level, &SynthMessage, nullptr);
+    for (int level : {FLUID_INFO, FLUID_DBG})
+        sound.fluid_set_log_function(level, nullptr, nullptr);
     // Kept for the whole run: the synthesiser reads its settings as long as it lives.
     fluid_settings_t* settings = sound.new_fluid_settings();
     if (!settings) {
         qCWarning(lcSound) << "cannot play tunes: the synthesiser has no settings";
         return false;
     }
-    sound.fluid_settings_setnum(settings, "synth.sample-rate", synth::SampleRate);
-    sound.fluid_settings_setnum(settings, "synth.gain", synth::Gain);
-    sound.fluid_settings_setint(settings, "synth.polyphony", synth::Polyphony);
-    sound.fluid_settings_setint(settings, "synth.reverb.active", synth::Reverb);
-    sound.fluid_settings_setint(settings, "synth.chorus.active", synth::Chorus);
-    // The soundfont's samples stay swappable like any other memory.
-    sound.fluid_settings_setint(settings, "synth.lock-memory", 0);
-    // Only the samples of the presets the open tunes play are read (see LoadPresets): a
-    // soundfont that cannot be cut is loaded whole, and TimGM6mb has 5.5 MiB of them.
-    sound.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    ApplySynthSettings(settings, sound.fluid_settings_setnum, sound.fluid_settings_setint);
+    // The soundfont loader reads samples on a pool of OpenMP threads that then spin idle
+    // for a while; the sound layer keeps to its own two.
+    if (sound.omp_set_num_threads)
+        sound.omp_set_num_threads(1);
     synth_ = sound.new_fluid_synth(settings);
-    if (!synth_) {
+    if (!synth_)
         qCWarning(lcSound) << "cannot play tunes: the synthesiser does not start";
-        return false;
-    }
-    // Tried before the synthesiser's own loaders, which follow should it fail.
-    if (fluid_sfloader_t* loader = sound.new_fluid_defsfloader(settings)) {
-        ReadSoundFontsThrough(loader, sound.fluid_sfloader_set_callbacks);
-        sound.fluid_synth_add_sfloader(synth_, loader);
-    }
-    return true;
+    return synth_ != nullptr;
 }
 
-bool Music::LoadSoundFont(const std::string& list)
+int Music::LoadSoundFont(const std::string& path)
 {
-    std::size_t from = 0;
-    while (!hasSoundFont_ && from <= list.size()) {
-        const std::size_t end = std::min(list.find_first_of(":;", from), list.size());
-        const std::string path = list.substr(from, end - from);
-        hasSoundFont_ = !path.empty() && LoadFrom(path);
-        from = end + 1;
-    }
-    if (!hasSoundFont_)
-        qCWarning(lcSound) << "cannot play tunes: no soundfont loads from" << list.c_str();
-    return hasSoundFont_;
-}
-
-bool Music::LoadFrom(const std::string& path)
-{
-    index_ = SoundFontIndex::Read(path);
-    if (index_ && LoadCut(StartPresets, true) != FLUID_FAILED)
-        return true;
-    index_.reset();
-    soundFontId_ = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
-    return soundFontId_ != FLUID_FAILED;
-}
-
-int Music::LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels)
-{
-    auto image = index_->Cut(presets);
-    const int id = image ? sound_->fluid_synth_sfload(synth_, NameImage(image).c_str(), resetChannels) : FLUID_FAILED;
+    assert(On(Role::Sound));
+    // A file the synthesiser's own loader refuses goes on to its DLS loader, whose library
+    // complains on the standard error through GLib, with no domain of its own.
+    const bool routed = sound_->g_log_set_handler && sound_->g_log_remove_handler;
+    const unsigned handler = routed ? sound_->g_log_set_handler(nullptr, LibraryMessages, &LibraryMessage, nullptr) : 0;
+    const int id = sound_->fluid_synth_sfload(synth_, path.c_str(), 1);
+    if (routed)
+        sound_->g_log_remove_handler(nullptr, handler);
     if (id != FLUID_FAILED)
-        cuts_[id] = {std::move(image), presets};
-    return id;
+        return id;
+    qCWarning(lcSound) << "cannot play a tune: no soundfont loads from" << path.c_str();
+    return NoSoundFont;
 }
 
-// What the synthesiser plays for a program the soundfont lacks: the first drum kit, or the
-// program in bank 0, or else the first program.
-std::optional<Preset> Music::SoundingFor(Preset asked) const
+void Music::UnloadSoundFont(int soundFont)
 {
-    const auto has = [this](Preset preset) {
-        if (index_)
-            return index_->Has(preset);
-        fluid_sfont_t* soundFont = sound_->fluid_synth_get_sfont_by_id(synth_, soundFontId_);
-        return soundFont && sound_->fluid_sfont_get_preset(soundFont, preset.Bank, preset.Program) != nullptr;
-    };
-    const std::vector<Preset> standIns = asked.Bank == DrumBank ? std::vector<Preset>{asked, {DrumBank, 0}}
-                                                                : std::vector<Preset>{asked, {0, asked.Program}, {0, 0}};
-    const auto found = std::find_if(standIns.begin(), standIns.end(), has);
-    return found == standIns.end() ? std::nullopt : std::optional(*found);
-}
-
-int Music::LoadPresets(const std::map<Preset, Keys>& presets)
-{
-    if (!hasSoundFont_)
-        return NoTune;
-    std::map<Preset, Keys> sounding;
-    for (const auto& [asked, keys] : presets)
-        if (const auto preset = SoundingFor(asked))
-            sounding[*preset] |= keys;
-    if (!index_) {
-        // Every stop resets the channels to their first presets on the audio callback.
-        for (const auto& [preset, keys] : StartPresets)
-            sounding.try_emplace(preset, keys);
-        for (const auto& [preset, keys] : sounding)
-            sound_->fluid_synth_pin_preset(synth_, soundFontId_, preset.Bank, preset.Program);
-        return NoTune;
-    }
-    if (sounding.empty())
-        return NoTune;
-    for (auto& [preset, keys] : sounding)
-        for (const auto& [id, cut] : cuts_)
-            if (const auto shared = cut.Presets.find(preset); shared != cut.Presets.end())
-                keys |= shared->second;
-    const int id = LoadCut(sounding, false);
-    if (id == FLUID_FAILED) {
-        qCWarning(lcSound) << "a tune's instruments do not load; others play in their place";
-        return NoTune;
-    }
-    for (const auto& [preset, keys] : sounding)
-        sound_->fluid_synth_pin_preset(synth_, id, preset.Bank, preset.Program);
-    return id;
-}
-
-void Music::UnloadPresets(int tune)
-{
-    const auto cut = cuts_.find(tune);
-    if (cut == cuts_.end())
-        return;
-    for (const auto& [preset, keys] : cut->second.Presets)
-        sound_->fluid_synth_unpin_preset(synth_, tune, preset.Bank, preset.Program);
-    // Channels still on its presets move to those of other cuts; it goes when no voice
-    // plays it any longer.
-    sound_->fluid_synth_sfunload(synth_, tune, 0);
-    cuts_.erase(cut);
+    assert(On(Role::Sound));
+    if (soundFont != NoSoundFont)
+        sound_->fluid_synth_sfunload(synth_, soundFont, 1);
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
 {
-    if (!hasSoundFont_)
-        return nullptr;
+    assert(On(Role::Sound));
     fluid_player_t* player = nullptr;
     {
         const std::lock_guard guard(lock_);
@@ -178,6 +119,7 @@ fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
 
 void Music::DeletePlayer(fluid_player_t* player)
 {
+    assert(On(Role::Sound));
     {
         const std::lock_guard guard(lock_);
         if (requested_.Player == player)
@@ -197,18 +139,21 @@ void Music::DeletePlayer(fluid_player_t* player)
 
 void Music::Play(fluid_player_t* player, std::uint64_t serial)
 {
+    assert(On(Role::Sound));
     const std::lock_guard guard(lock_);
     requested_ = {player, serial};
 }
 
 void Music::Stop()
 {
+    assert(On(Role::Sound));
     const std::lock_guard guard(lock_);
     requested_ = {};
 }
 
 bool Music::Quiet()
 {
+    assert(On(Role::Sound));
     const std::lock_guard guard(lock_);
     return !inUse_ && (!requested_.Player || requested_ == current_);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "MidiFile.h"
-#include "SoundFontSubset.h"
 #include "SoundLibrary.h"
+#include "ThreadRoles.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +14,8 @@ namespace pechi::sound {
 
 // The game's one synthesiser and the tunes on it, rendered into the mixer's music hook.
 //
-// The sound thread makes the synthesiser, loads its soundfont, makes and deletes the
-// tunes' players and asks for one of them to sound; the audio callback alone starts,
+// The sound thread makes the synthesiser, loads and unloads soundfonts, makes and deletes
+// the tunes' players and asks for one of them to sound; the audio callback alone starts,
 // fades and stops players, so a tune changes only between two samples it controls. The
 // callback holds the lock while it renders (a fraction of a millisecond), and the sound
 // thread holds it to change the request or to add or remove a player, which FluidSynth
@@ -27,22 +24,13 @@ class Music {
 public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
-    // Sound thread. Tries each soundfont of the list (':' or ';' between them) until one
-    // loads; without one, tunes play in silence. A soundfont that can be cut (see
-    // SoundFontImage) gives the synthesiser no more than the channels' first presets here,
-    // with no zones; one that cannot is loaded whole, its samples read as its presets are
-    // needed.
-    bool LoadSoundFont(const std::string& list);
-    // Sound thread. Loads the presets a tune plays, or those the synthesiser plays in
-    // their place when the soundfont lacks them, with the zones for these keys, and reads
-    // their samples, so that no program change of the tune reads the soundfont on the
-    // audio callback. Meant for while nothing sounds: a playing tune's notes wait for the
-    // reads. Gives the number to let them go by once the tune is closed, or NoTune.
-    int LoadPresets(const std::map<Preset, Keys>& presets);
-    // Sound thread. Lets go of the presets loaded for a tune, and of their samples once
-    // nothing sounds them; other open tunes keep theirs.
-    void UnloadPresets(int tune);
-    static constexpr int NoTune = -1;
+    // Sound thread. Loads a soundfont whole with the synthesiser's own loader, above those
+    // loaded before: the synthesiser takes each preset from the latest soundfont that has
+    // it. Gives its number, or NoSoundFont (and why, in the sound log).
+    int LoadSoundFont(const std::string& path);
+    // Sound thread. Lets go of a soundfont; it goes once no voice plays it any longer.
+    void UnloadSoundFont(int soundFont);
+    static constexpr int NoSoundFont = -1;
 
     // Sound thread. A player for a whole Standard MIDI File, ready to play it from its
     // beginning; nullptr if the synthesiser has no soundfont or cannot read the tune.
@@ -81,22 +69,8 @@ private:
     void Synthesise();
     void FallSilent();
     bool Sounding(fluid_player_t* player);
-    bool LoadFrom(const std::string& path);
-    int LoadCut(const std::map<Preset, Keys>& presets, bool resetChannels);
-    std::optional<Preset> SoundingFor(Preset asked) const;
-
     const SoundLibrary* sound_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
-    bool hasSoundFont_ = false;
-    // A cut holds every preset of one tune, with the keys of every open tune that plays it:
-    // the synthesiser takes a preset from the latest cut that has it.
-    struct Cut {
-        std::shared_ptr<const SoundFontImage> Image;
-        std::map<Preset, Keys> Presets;
-    };
-    std::optional<SoundFontIndex> index_; // the soundfont, when loaded in cuts
-    std::map<int, Cut> cuts_;             // by the synthesiser's number for it
-    int soundFontId_ = FLUID_FAILED;      // the soundfont, when loaded whole
 
     std::mutex lock_;
     Request requested_;               // guarded by lock_

@@ -1,11 +1,10 @@
 #include "Sound.h"
 #include "SoundProbe.h"
 
-#include "Engine.h"
 #include "MciCommand.h"
 #include "SoundFiles.h"
 #include "SoundLog.h"
-
+#include "SoundThread.h"
 
 #include <exception>
 #include <map>
@@ -28,24 +27,32 @@ struct Channels {
     std::string EffectFolder;
 };
 
-// Never destroyed, like the engine, so that no destructor runs at exit.
+// Never destroyed, like the sound thread, so that no destructor runs at exit.
 Channels& State()
 {
     static Channels* channels = new Channels;
     return *channels;
 }
 
-Engine& SoundThread()
+SoundThread& Started()
 {
-    Engine& engine = Engine::Instance();
-    engine.Start();
-    return engine;
+    SoundThread& thread = SoundThread::Instance();
+    thread.Start();
+    return thread;
 }
 
 bool Silenced()
 {
-    const Engine::State now = SoundThread().Now();
-    return now == Engine::State::Silent || now == Engine::State::Closed;
+    const SoundThread::State now = Started().Now();
+    return now == SoundThread::State::Silent || now == SoundThread::State::Closed;
+}
+
+// A tune's own soundfont lies beside it, under its name with ".sf2" for its extension.
+std::string SoundFontOf(const std::string& tune)
+{
+    const std::size_t name = tune.rfind('/') + 1; // 0 without a folder
+    const std::size_t extension = tune.rfind('.');
+    return tune.substr(0, extension == std::string::npos || extension < name ? tune.size() : extension) + ".sf2";
 }
 
 MciResult OpenTune(const MciCommand& command)
@@ -57,7 +64,7 @@ MciResult OpenTune(const MciCommand& command)
     if (!bytes)
         return MciResult::FileError;
     const int id = ++State().LastId;
-    SoundThread().LoadTune(id, std::move(*bytes));
+    Started().OpenTune(id, std::move(*bytes), SoundFontOf(command.Path));
     State().Open.emplace(key, Tune{command.Alias, command.Path, id});
     return MciResult::Ok;
 }
@@ -67,7 +74,7 @@ MciResult PlayTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    SoundThread().PlayTune(tune->second.Id);
+    Started().PlayTune(tune->second.Id);
     State().Playing = key;
     return MciResult::Ok;
 }
@@ -77,7 +84,7 @@ MciResult CloseTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    SoundThread().CloseTune(tune->second.Id);
+    Started().CloseTune(tune->second.Id);
     if (State().Playing == key)
         State().Playing.clear();
     State().Open.erase(tune);
@@ -107,7 +114,7 @@ MciResult CarryOut(const std::string& command)
 void Start(const std::string& programFolder)
 {
     State().EffectFolder = programFolder;
-    SoundThread();
+    Started();
 }
 
 MciResult SendMci(const std::string& command)
@@ -124,7 +131,7 @@ MciResult SendMci(const std::string& command)
 void PlayEffect(const std::string& fileName)
 {
     try {
-        SoundThread().PlayEffect(State().EffectFolder + fileName);
+        Started().PlayEffect(State().EffectFolder + fileName);
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "effect failed:" << fileName.c_str() << ":" << error.what();
     }
@@ -132,16 +139,16 @@ void PlayEffect(const std::string& fileName)
 
 void Shutdown()
 {
-    Engine::Instance().Shutdown();
+    SoundThread::Instance().Shutdown();
     State().Open.clear();
     State().Playing.clear();
 }
 
 bool DeviceOpen()
 {
-    Engine& engine = SoundThread();
-    engine.Settle();
-    return engine.Now() == Engine::State::Open;
+    SoundThread& thread = Started();
+    thread.Settle();
+    return thread.Now() == SoundThread::State::Open;
 }
 
 std::optional<std::string> OpenPath(const std::string& alias)
@@ -155,7 +162,7 @@ std::optional<std::string> OpenPath(const std::string& alias)
 std::string PlayingAlias()
 {
     const auto tune = State().Open.find(State().Playing);
-    if (tune == State().Open.end() || !Engine::Instance().TuneSounding(tune->second.Id))
+    if (tune == State().Open.end() || !SoundThread::Instance().TuneSounding(tune->second.Id))
         return {};
     return tune->second.Alias;
 }
@@ -172,7 +179,7 @@ std::string EffectFolder()
 
 std::string PlayingEffect()
 {
-    return Engine::Instance().EffectSounding();
+    return SoundThread::Instance().EffectSounding();
 }
 
 } // namespace pechi::sound

@@ -5,16 +5,19 @@
 // Music and effects for the whole game, on one SDL2_mixer device.
 //
 // The sound thread starts at Start() (or at the first command, for tools and tests): it opens the device
-// (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser with the TimGM6mb
-// soundfont, and then carries out the commands in order; those that come before it is
-// ready are kept. No call waits for it, the device, the soundfont or a sound server.
+// (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser, and then carries out
+// the commands in order; those that come before it is ready are kept. Each tune plays
+// through its own soundfont, which lies beside it under its name with ".sf2" (the build
+// cuts it from TimGM6mb to what the tune plays), loaded when the tune opens and let go when
+// it closes. No call waits for the sound thread, the device, a soundfont or a sound server.
 // After five quiet seconds the device closes, so that nothing runs while nothing sounds;
 // the next tune or effect opens it again.
 // With no audio device, no soundfont or broken files every call still returns at once
 // and the game plays on in silence; diagnostics go to the "pechi.sound" logging category,
 // which is off by default (QT_LOGGING_RULES="pechi.sound=true" turns it on). SDL_AUDIODRIVER
 // chooses the device as usual: "dummy" plays nothing, "disk" writes the output to
-// SDL_DISKAUDIOFILE; SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 names other soundfonts.
+// SDL_DISKAUDIOFILE; SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 names a soundfont that
+// every tune plays through instead, loaded whole (the first of a list that loads).
 //
 // Limits, so that no file, however it is made, can hold up the game, its memory or its log
 // (the exact figures are in SoundFiles.h): a tune is at most 4 MiB, 64 tracks, 100,000

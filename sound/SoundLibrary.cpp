@@ -13,6 +13,7 @@ constexpr const char* SdlFile = "libSDL2-2.0.so.0";
 constexpr const char* MixerFile = "libSDL2_mixer-2.0.so.0";
 constexpr const char* SynthFile = "libfluidsynth.so.3";
 constexpr const char* OpenMpFile = "libgomp.so.1";
+constexpr const char* GLibFile = "libglib-2.0.so.0";
 
 void* OpenLibrary(const char* file)
 {
@@ -44,27 +45,27 @@ std::optional<SoundLibrary> Open()
     SoundLibrary found{};
     const bool all =
         PECHI_FIND(sdl, SDL_SetHint) && PECHI_FIND(sdl, SDL_InitSubSystem) && PECHI_FIND(sdl, SDL_QuitSubSystem) &&
-        PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) && PECHI_FIND(mixer, Mix_SetSoundFonts) &&
-        PECHI_FIND(mixer, Mix_GetSoundFonts) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
+        PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
         PECHI_FIND(mixer, Mix_CloseAudio) && PECHI_FIND(mixer, Mix_AllocateChannels) &&
-        PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_QuickLoad_RAW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
+        PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
         PECHI_FIND(mixer, Mix_PlayChannel) && PECHI_FIND(mixer, Mix_HaltChannel) && PECHI_FIND(mixer, Mix_Playing) &&
         PECHI_FIND(synth, fluid_set_log_function) && PECHI_FIND(synth, new_fluid_settings) &&
         PECHI_FIND(synth, fluid_settings_setint) && PECHI_FIND(synth, fluid_settings_setnum) &&
-        PECHI_FIND(synth, new_fluid_synth) && PECHI_FIND(synth, fluid_synth_sfload) && PECHI_FIND(synth, fluid_synth_sfunload) &&
-        PECHI_FIND(synth, new_fluid_defsfloader) && PECHI_FIND(synth, fluid_sfloader_set_callbacks) &&
-        PECHI_FIND(synth, fluid_synth_add_sfloader) &&
-        PECHI_FIND(synth, fluid_synth_get_sfont_by_id) && PECHI_FIND(synth, fluid_sfont_get_preset) &&
-        PECHI_FIND(synth, fluid_synth_pin_preset) && PECHI_FIND(synth, fluid_synth_unpin_preset) &&
-        PECHI_FIND(synth, fluid_synth_write_float) && PECHI_FIND(synth, fluid_synth_system_reset) &&
-        PECHI_FIND(synth, new_fluid_player) && PECHI_FIND(synth, delete_fluid_player) &&
-        PECHI_FIND(synth, fluid_player_add_mem) && PECHI_FIND(synth, fluid_player_play) &&
-        PECHI_FIND(synth, fluid_player_stop) &&
+        PECHI_FIND(synth, new_fluid_synth) && PECHI_FIND(synth, fluid_synth_sfload) &&
+        PECHI_FIND(synth, fluid_synth_sfunload) && PECHI_FIND(synth, fluid_synth_write_float) &&
+        PECHI_FIND(synth, fluid_synth_system_reset) && PECHI_FIND(synth, new_fluid_player) &&
+        PECHI_FIND(synth, delete_fluid_player) && PECHI_FIND(synth, fluid_player_add_mem) &&
+        PECHI_FIND(synth, fluid_player_play) && PECHI_FIND(synth, fluid_player_stop) &&
         PECHI_FIND(synth, fluid_player_get_status);
     if (!all)
         return std::nullopt;
     if (void* openMp = dlopen(OpenMpFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
         found.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(openMp, "omp_set_num_threads"));
+    if (void* glib = dlopen(GLibFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        found.g_log_set_handler = reinterpret_cast<decltype(found.g_log_set_handler)>(dlsym(glib, "g_log_set_handler"));
+        found.g_log_remove_handler =
+            reinterpret_cast<decltype(found.g_log_remove_handler)>(dlsym(glib, "g_log_remove_handler"));
+    }
     return found;
 }
 

@@ -18,14 +18,11 @@ struct SoundLibrary {
     decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem;
     decltype(&::SDL_GetError) SDL_GetError;
     decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
-    decltype(&::Mix_SetSoundFonts) Mix_SetSoundFonts;
-    decltype(&::Mix_GetSoundFonts) Mix_GetSoundFonts;
     decltype(&::Mix_OpenAudioDevice) Mix_OpenAudioDevice;
     decltype(&::Mix_CloseAudio) Mix_CloseAudio;
     decltype(&::Mix_AllocateChannels) Mix_AllocateChannels;
     decltype(&::Mix_HookMusic) Mix_HookMusic;
     decltype(&::Mix_LoadWAV_RW) Mix_LoadWAV_RW;
-    decltype(&::Mix_QuickLoad_RAW) Mix_QuickLoad_RAW;
     decltype(&::Mix_FreeChunk) Mix_FreeChunk;
     decltype(&::Mix_PlayChannel) Mix_PlayChannel;
     decltype(&::Mix_HaltChannel) Mix_HaltChannel;
@@ -37,13 +34,6 @@ struct SoundLibrary {
     decltype(&::new_fluid_synth) new_fluid_synth;
     decltype(&::fluid_synth_sfload) fluid_synth_sfload;
     decltype(&::fluid_synth_sfunload) fluid_synth_sfunload;
-    decltype(&::new_fluid_defsfloader) new_fluid_defsfloader;
-    decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks;
-    decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader;
-    decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id;
-    decltype(&::fluid_sfont_get_preset) fluid_sfont_get_preset;
-    decltype(&::fluid_synth_pin_preset) fluid_synth_pin_preset;
-    decltype(&::fluid_synth_unpin_preset) fluid_synth_unpin_preset;
     decltype(&::fluid_synth_write_float) fluid_synth_write_float;
     decltype(&::fluid_synth_system_reset) fluid_synth_system_reset;
     decltype(&::new_fluid_player) new_fluid_player;
@@ -54,6 +44,10 @@ struct SoundLibrary {
     decltype(&::fluid_player_get_status) fluid_player_get_status;
     // The OpenMP runtime the synthesiser may be built with; nullptr if it is not.
     void (*omp_set_num_threads)(int);
+    // GLib's, which the synthesiser's soundfont loaders log through; nullptr without it.
+    using GLogHandler = void (*)(const char* domain, int level, const char* message, void* data);
+    unsigned (*g_log_set_handler)(const char* domain, int levels, GLogHandler handler, void* data);
+    void (*g_log_remove_handler)(const char* domain, unsigned handler);
 
     // The libraries, opened once; nullptr (and the reason in the sound log) when they
     // are missing or lack a function the game calls.

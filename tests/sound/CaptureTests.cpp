@@ -153,7 +153,7 @@ TEST_F(Capture, TheMenuTuneSoundsUntilItIsClosed)
 TEST_F(Capture, PlayFromZeroStartsAgainFromTheBeginning)
 {
     // One short knock at the start, then rests: only a start from the beginning is heard.
-    WriteBytes(files_ / "knock.mid", Tune("tempo 240\n"
+    WriteTune(files_ / "knock.mid", Tune("tempo 240\n"
                                           "voice kit channel 10 reverb 0\n"
                                           "section A\n"
                                           "kit | wb/4 r/4 r/2 |\n"
@@ -188,8 +188,8 @@ TEST_F(Capture, OpenTunesSharingAKitKeepTheirDrums)
         return Tune(std::string("tempo 240\nvoice kit channel 10 reverb 0\nsection A\nkit | ") + drum +
                     "/4 r/4 r/2 |\nplay A\n");
     };
-    WriteBytes(files_ / "low.mid", knock("bd"));
-    WriteBytes(files_ / "high.mid", knock("wb"));
+    WriteTune(files_ / "low.mid", knock("bd"));
+    WriteTune(files_ / "high.mid", knock("wb"));
     const auto heard = [&](const char* alias) {
         SendMci(std::string("play ") + alias + " from 0");
         return LevelDb(out_.Read(out_.Written(), Seconds(0.3)));
@@ -210,7 +210,7 @@ TEST_F(Capture, OpenTunesSharingAKitKeepTheirDrums)
 // reset, so the second start is the first one in its loudness, not sample for sample.
 TEST_F(Capture, ATuneFadesOutWhenStoppedAndStartsAgainAsBefore)
 {
-    WriteBytes(files_ / "organ.mid", Tune("tempo 120\n"
+    WriteTune(files_ / "organ.mid", Tune("tempo 120\n"
                                           "voice organ channel 1 program 20 volume 100 reverb 60 chorus 10\n"
                                           "section A\n"
                                           "organ | [c2 g2]/1~ | [c2 g2]/1~ | [c2 g2]/1~ | [c2 g2]/1~ |\n"
@@ -253,7 +253,7 @@ TEST_F(Capture, ATuneFadesOutWhenStoppedAndStartsAgainAsBefore)
 TEST_F(Capture, AnEffectIsHeardOverTheMusicAndTheMusicGoesOn)
 {
     // A steady organ chord as music, so that its level is the same from moment to moment.
-    WriteBytes(files_ / "organ.mid", Tune("tempo 120\n"
+    WriteTune(files_ / "organ.mid", Tune("tempo 120\n"
                                           "voice organ channel 1 program 17 volume 50 reverb 0\n"
                                           "section A\n"
                                           "organ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ | [c4 g4]/1~ |\n"
@@ -285,7 +285,7 @@ TEST_F(Capture, ASecondEffectCutsTheFirst)
     EXPECT_TRUE(Silent(out_.Read(mark + Seconds(0.3), Seconds(0.5)))) << "the long tone went on";
 }
 
-// The game's own effects are mono; a stereo one keeps its two sides apart.
+// An effect's two sides stay apart.
 TEST_F(Capture, AStereoEffectKeepsItsSides)
 {
     const std::size_t frames = Seconds(0.5);
@@ -314,9 +314,9 @@ TEST_F(Capture, TheClearEffectReplacesTheThirtiethHit)
 {
     const Frames clear = [] {
         const auto bytes = ReadBytes(GameSoundFile("ose_b1.wav"));
-        Frames mono(bytes.size() / 2 - 22);
-        std::memcpy(mono.data(), bytes.data() + 44, mono.size() * 2);
-        return mono;
+        Frames both(bytes.size() / 2 - 22);
+        std::memcpy(both.data(), bytes.data() + 44, both.size() * 2);
+        return both;
     }();
     pechi::sound::Start(GameSoundFile("").string());
     SendMci(Open(GameSoundFile("tamau01.mid"), "BackMidi"));
@@ -334,7 +334,7 @@ TEST_F(Capture, TheClearEffectReplacesTheThirtiethHit)
     const std::size_t compared = Seconds(0.3);
     auto matchesAt = [&](std::size_t frame) {
         for (std::size_t i = 0; i < compared; ++i)
-            if (heard[2 * (frame + i)] != clear[i] || heard[2 * (frame + i) + 1] != clear[i])
+            if (heard[2 * (frame + i)] != clear[2 * i] || heard[2 * (frame + i) + 1] != clear[2 * i + 1])
                 return false;
         return true;
     };

@@ -1,4 +1,5 @@
 #include <MidiFile.h>
+#include <TunePresets.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 using namespace pechi::sound;
+using pechi::soundfont::Keys;
+using pechi::soundfont::Preset;
 
 namespace {
 
@@ -87,10 +90,10 @@ Keys KeysOf(std::initializer_list<int> keys)
     return made;
 }
 
-// The synthesiser keeps in memory only the presets a tune can play a note on, and only the
-// zones of the keys it plays, so every one it can reach must be named: one missed here
-// would leave its notes silent or read the soundfont while the tune plays.
-TEST(MidiFile, NamesEveryPresetItsChannelsCanPlayAndTheKeys)
+// A tune's soundfont holds only the presets it can play a note on, and only the zones of
+// the keys it plays, so every one it can reach must be named: one missed here would leave
+// its notes silent.
+TEST(TunePresets, NamesEveryPresetItsChannelsCanPlayAndTheKeys)
 {
     const struct {
         const char* What;
@@ -119,9 +122,7 @@ TEST(MidiFile, NamesEveryPresetItsChannelsCanPlayAndTheKeys)
     };
     for (const auto& tune : cases) {
         SCOPED_TRACE(tune.What);
-        const auto summary = Summary(tune.File);
-        ASSERT_TRUE(summary);
-        EXPECT_EQ(summary->Presets, tune.Expected);
+        EXPECT_EQ(pechi::soundfont::TunePresets(tune.File), tune.Expected);
     }
 }
 

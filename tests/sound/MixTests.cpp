@@ -39,7 +39,7 @@ const loudness::Channels& Tune(const std::string& name)
 {
     static std::map<std::string, loudness::Channels> rendered;
     if (!rendered.contains(name))
-        rendered[name] = render::Tune(ReadBytes(GameSoundFile(name)));
+        rendered[name] = render::Tune(ReadBytes(GameSoundFile(name)), GameSoundFile(name).replace_extension(".sf2"));
     return rendered[name];
 }
 

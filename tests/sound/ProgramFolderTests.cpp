@@ -28,8 +28,8 @@ TEST(ProgramFolder, AnyFolderNameOpensExactlyItsFileUnderItsAlias)
         TempDir parent;
         const std::filesystem::path folder = parent.Path() / name;
         std::filesystem::create_directory(folder);
-        std::filesystem::copy_file(GameSoundFile("tam-n08.mid"), folder / "tam-n08.mid");
-        std::filesystem::copy_file(GameSoundFile("bse_b4.wav"), folder / "bse_b4.wav");
+        for (const char* file : {"tam-n08.mid", "tam-n08.sf2", "bse_b4.wav"})
+            std::filesystem::copy_file(GameSoundFile(file), folder / file);
         const std::string dir = folder.string();
 
         EXPECT_EQ(SendMci("open \"" + dir + "/tam-n08.mid\" alias MainMidi"), MciResult::Ok);

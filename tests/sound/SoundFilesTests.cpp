@@ -112,7 +112,8 @@ TEST(SoundFiles, EffectsAreCleanPcmOfTheirLengths)
         ASSERT_TRUE(wav);
         EXPECT_EQ(wav->Rate, 44100);
         EXPECT_EQ(wav->Bits, 16);
-        EXPECT_TRUE(wav->Channels == 1 || wav->Channels == 2);
+        // The audio device's own format, which the mixer plays as it is.
+        EXPECT_EQ(wav->Channels, 2);
         EXPECT_GE(wav->Seconds(), effect.ShortestSeconds);
         EXPECT_LE(wav->Seconds(), effect.LongestSeconds);
 

@@ -1,5 +1,7 @@
 #include "SoundFixtures.h"
 
+#include "SoundFontCut.h"
+
 #include <Score.h>
 #include <Smf.h>
 #include <Synth.h>
@@ -47,6 +49,19 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
 std::vector<std::uint8_t> Tune(std::string_view score)
 {
     return score::WriteSmf(score::ParseScore(score));
+}
+
+std::filesystem::path SystemSoundFont()
+{
+    return PECHI_SYSTEM_SOUNDFONT;
+}
+
+void WriteTune(const std::filesystem::path& path, const std::vector<std::uint8_t>& tune)
+{
+    static const std::vector<std::uint8_t> system = ReadBytes(SystemSoundFont());
+    static const soundfont::SoundFont source(system);
+    WriteBytes(path, tune);
+    WriteBytes(std::filesystem::path(path).replace_extension(".sf2"), soundfont::CutForTune(source, tune));
 }
 
 std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level)

@@ -31,7 +31,14 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 // A Standard MIDI File made from score text.
 std::vector<std::uint8_t> Tune(std::string_view score);
 
-// A mono WAV of a steady sine tone.
+// A tune written with its own soundfont beside it, the system's cut to what it plays, as
+// the build writes the game's.
+void WriteTune(const std::filesystem::path& path, const std::vector<std::uint8_t>& tune);
+
+// The system's soundfont, which the game's are cut from.
+std::filesystem::path SystemSoundFont();
+
+// A WAV of a steady sine tone, written as the game's effects are.
 std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level);
 
 // A tune of `count` note-ons of one key `ticksApart` ticks (about 1 ms each) apart, all

@@ -1,9 +1,7 @@
 #include "FluidHandles.h"
 #include "SoundFixtures.h"
-
-#include <MidiFile.h>
-#include <SoundFontSubset.h>
-#include <SynthSettings.h>
+#include "SoundFontCut.h"
+#include "TuneRender.h"
 
 #include <fluidsynth.h>
 #include <glib.h>
@@ -15,37 +13,28 @@
 #include <random>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
-using namespace pechi::sound;
+using namespace pechi::soundfont;
+using pechi::soundtest::GameSoundFile;
+using pechi::soundtest::ReadBytes;
+using pechi::soundtest::SystemSoundFont;
 using pechi::soundtest::TempDir;
 using pechi::soundtest::WriteBytes;
-using pechi::render::Player;
-using pechi::render::Settings;
-using pechi::render::Synth;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A synthesiser as the game makes it, reading soundfonts through the game's file functions.
+// A synthesiser as the game sets it up, with one soundfont loaded whole.
 struct GameSynth {
-    GameSynth()
+    explicit GameSynth(const std::string& soundFont)
     {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, nullptr, nullptr);
-        fluid_settings_setnum(settings.get(), "synth.sample-rate", synth::SampleRate);
-        fluid_settings_setint(settings.get(), "synth.polyphony", synth::Polyphony);
-        fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
-        fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
         synth.reset(new_fluid_synth(settings.get()));
-        fluid_sfloader_t* loader = new_fluid_defsfloader(settings.get());
-        ReadSoundFontsThrough(loader, &fluid_sfloader_set_callbacks);
-        fluid_synth_add_sfloader(synth.get(), loader);
+        id = fluid_synth_sfload(synth.get(), soundFont.c_str(), 1);
     }
 
-    std::set<Preset> PresetsOf(int id)
+    std::set<Preset> Presets()
     {
         std::set<Preset> presets;
         fluid_sfont_t* soundFont = fluid_synth_get_sfont_by_id(synth.get(), id);
@@ -55,47 +44,44 @@ struct GameSynth {
         return presets;
     }
 
-    Settings settings{new_fluid_settings()};
-    Synth synth;
+    pechi::render::Settings settings = pechi::render::GameSettings();
+    pechi::render::Synth synth;
+    int id = FLUID_FAILED;
 };
 
-// `seconds` of the tune, both channels one after the other in each block.
-std::vector<float> Render(fluid_synth_t* synth, const Bytes& tune, int seconds)
+// The size of a chunk of a soundfont the cutter wrote, by its name.
+std::size_t ChunkSize(const Bytes& soundFont, const char* name)
 {
-    const Player player(new_fluid_player(synth));
-    fluid_player_add_mem(player.get(), tune.data(), tune.size());
-    fluid_player_play(player.get());
-    std::vector<float> out;
-    float left[1024], right[1024];
-    for (int done = 0; done < seconds * synth::SampleRate; done += 1024) {
-        fluid_synth_write_float(synth, 1024, left, 0, 1, right, 0, 1);
-        out.insert(out.end(), left, left + 1024);
-        out.insert(out.end(), right, right + 1024);
-    }
-    return out;
+    const auto found = std::search(soundFont.begin(), soundFont.end(), name, name + 4);
+    if (found == soundFont.end())
+        return 0;
+    const auto at = static_cast<std::size_t>(found - soundFont.begin()) + 4;
+    return soundFont[at] | soundFont[at + 1] << 8 | soundFont[at + 2] << 16 | soundFont[at + 3] << 24;
 }
 
+// The build's cuts: each tune, played to its end, sounds sample for sample as it does
+// through the whole soundfont; each cut is made anew byte for byte the same, holds only the
+// presets its tune plays, and is a small part of the whole.
 TEST(SoundFontCut, PlaysTheGameTunesAsTheWholeSoundFontDoes)
 {
-    for (const char* name : {"tam-n08.mid", "tamau01.mid"}) {
+    const Bytes system = ReadBytes(SystemSoundFont());
+    const SoundFont source(system);
+    for (const char* name : {"tam-n08", "tamau01"}) {
         SCOPED_TRACE(name);
-        const Bytes tune = pechi::soundtest::ReadBytes(pechi::soundtest::GameSoundFile(name));
-        const MidiCheck check = ReadMidi(tune, {16, 1000000, 100000, 1.0});
-        const auto* summary = std::get_if<MidiSummary>(&check);
-        ASSERT_NE(summary, nullptr);
-        const auto index = SoundFontIndex::Read(synth::SoundFont);
-        ASSERT_TRUE(index);
+        const Bytes tune = ReadBytes(GameSoundFile(std::string(name) + ".mid"));
+        const std::string cutFile = GameSoundFile(std::string(name) + ".sf2").string();
+        const Bytes built = ReadBytes(cutFile);
+        EXPECT_EQ(CutForTune(source, tune), built);
+        EXPECT_LT(built.size() * 5, system.size());
+        const auto cut = pechi::render::Tune(tune, cutFile);
+        const auto whole = pechi::render::Tune(tune, SystemSoundFont());
+        EXPECT_GT(cut[0].size(), 44100u * 10);
+        EXPECT_TRUE(cut == whole) << "the cut sounds otherwise";
 
-        GameSynth whole, cut;
-        ASSERT_NE(fluid_synth_sfload(whole.synth.get(), synth::SoundFont, 1), FLUID_FAILED);
-        const auto image = index->Cut(summary->Presets);
-        const int id = fluid_synth_sfload(cut.synth.get(), NameImage(image).c_str(), 1);
-        ASSERT_NE(id, FLUID_FAILED);
         std::set<Preset> played;
-        for (const auto& [preset, keys] : summary->Presets)
+        for (const auto& [preset, keys] : source.Sounding(TunePresets(tune).value()))
             played.insert(preset);
-        EXPECT_EQ(cut.PresetsOf(id), played);
-        EXPECT_EQ(Render(cut.synth.get(), tune, 20), Render(whole.synth.get(), tune, 20));
+        EXPECT_EQ(GameSynth(cutFile).Presets(), played);
     }
 }
 
@@ -163,6 +149,48 @@ public:
     Bytes bytes;
     std::size_t tablesAt;
 
+    // One preset of `presetZones` zones, each a key range of its own over one instrument of
+    // `instrumentZones` zones, which all play one sample.
+    static Bytes ManyZones(int presetZones, int instrumentZones)
+    {
+        Bytes samples(2 * (SampleLength + 46), 1);
+        Bytes presets = Text("many", 20), presetZoneList, presetGenerators, instruments = Text("one", 20),
+              instrumentZoneList, instrumentGenerators, headers = Text("sample", 20);
+        Put16(presets, 0), Put16(presets, 0), Put16(presets, 0);
+        presets.resize(presets.size() + 12);
+        for (int zone = 0, low = 0, high = 0; zone < presetZones; ++zone, high = high == 127 ? ++low : high + 1) {
+            Put16(presetZoneList, 2 * zone), Put16(presetZoneList, 0);
+            Put16(presetGenerators, 43), Put16(presetGenerators, low | std::max(low, high) << 8);
+            Put16(presetGenerators, 41), Put16(presetGenerators, 0);
+        }
+        Put16(instruments, 0);
+        for (int zone = 0; zone < instrumentZones; ++zone) {
+            Put16(instrumentZoneList, 2 * zone), Put16(instrumentZoneList, 0);
+            Put16(instrumentGenerators, 43), Put16(instrumentGenerators, (zone % 128) * 0x101);
+            Put16(instrumentGenerators, 53), Put16(instrumentGenerators, 0);
+        }
+        for (int value : {0, SampleLength, 8, SampleLength - 8, 44100})
+            Put16(headers, value), Put16(headers, 0);
+        headers.insert(headers.end(), {60, 0, 0, 0, 1, 0});
+        Append(presets, Text("EOP", 20));
+        Put16(presets, 0), Put16(presets, 0), Put16(presets, presetZones);
+        presets.resize(presets.size() + 12);
+        Put16(presetZoneList, 2 * presetZones), Put16(presetZoneList, 0);
+        Put16(presetGenerators, 0), Put16(presetGenerators, 0);
+        Append(instruments, Text("EOI", 20));
+        Put16(instruments, instrumentZones);
+        Put16(instrumentZoneList, 2 * instrumentZones), Put16(instrumentZoneList, 0);
+        Put16(instrumentGenerators, 0), Put16(instrumentGenerators, 0);
+        Append(headers, Text("EOS", 46));
+        const Bytes noModulator(10, 0);
+        const Bytes info = List("INFO", {Chunk("ifil", {2, 0, 1, 0})});
+        const Bytes tables = List("pdta", {Chunk("phdr", presets), Chunk("pbag", presetZoneList), Chunk("pmod", noModulator),
+                                           Chunk("pgen", presetGenerators), Chunk("inst", instruments),
+                                           Chunk("ibag", instrumentZoneList), Chunk("imod", noModulator),
+                                           Chunk("igen", instrumentGenerators), Chunk("shdr", headers)});
+        return Chunk("RIFF", Concat({Text("sfbk", 4), info, List("sdta", {Chunk("smpl", samples)}), tables}));
+    }
+
 private:
     static Bytes Text(const char* text, std::size_t size)
     {
@@ -213,21 +241,17 @@ TEST(SoundFontCut, KeepsTheAskedPresetsAndKeysOfAnySoundFont)
     const SmallSoundFont small;
     const TempDir folder;
     WriteBytes(folder / "small.sf2", small.bytes);
-    const auto index = SoundFontIndex::Read(folder / "small.sf2");
-    ASSERT_TRUE(index);
-    EXPECT_TRUE(index->Has({0, 5}));
-    EXPECT_FALSE(index->Has({0, 6}));
+    const SoundFont source(small.bytes);
+    EXPECT_EQ(source.Presets(), (std::vector<Preset>{{0, 0}, {0, 5}, {DrumBank, 0}}));
 
     const Keys low = Keys().set(60);
-    const auto image = index->Cut({{{0, 5}, low}, {{DrumBank, 0}, low}});
-    const std::string cutName = NameImage(image);
+    WriteBytes(folder / "cut.sf2", source.Cut({{{0, 5}, low}, {{DrumBank, 0}, low}}));
     // A note on a fresh synthesiser with the whole soundfont or the cut.
     const auto play = [&](const std::string& soundFont, int key) {
-        GameSynth synth;
-        const int id = fluid_synth_sfload(synth.synth.get(), soundFont.c_str(), 1);
-        EXPECT_NE(id, FLUID_FAILED);
-        if (soundFont == cutName) {
-            EXPECT_EQ(synth.PresetsOf(id), (std::set<Preset>{{0, 5}, {DrumBank, 0}}));
+        GameSynth synth(folder / soundFont);
+        EXPECT_NE(synth.id, FLUID_FAILED);
+        if (soundFont == "cut.sf2") {
+            EXPECT_EQ(synth.Presets(), (std::set<Preset>{{0, 5}, {DrumBank, 0}}));
         }
         return Note(synth.synth.get(), {0, 5}, key);
     };
@@ -235,15 +259,67 @@ TEST(SoundFontCut, KeepsTheAskedPresetsAndKeysOfAnySoundFont)
     const auto heard = [](const std::vector<float>& sound) {
         return std::ranges::any_of(sound, [](float sample) { return std::abs(sample) > 1e-4f; });
     };
-    const std::vector<float> note = play(cutName, 60);
-    EXPECT_EQ(note, play(folder / "small.sf2", 60));
+    const std::vector<float> note = play("cut.sf2", 60);
+    EXPECT_EQ(note, play("small.sf2", 60));
     EXPECT_TRUE(heard(note));
-    // The zone of the upper keys was left out.
-    EXPECT_TRUE(heard(play(folder / "small.sf2", 70)));
-    EXPECT_FALSE(heard(play(cutName, 70)));
+    // The zone of the upper keys was left out, and with it the sample only it plays.
+    EXPECT_TRUE(heard(play("small.sf2", 70)));
+    EXPECT_FALSE(heard(play("cut.sf2", 70)));
+    EXPECT_EQ(ChunkSize(ReadBytes(folder / "cut.sf2"), "shdr"), 2 * 46u);
 }
 
-TEST(SoundFontCut, LeavesWhatItCannotCutToTheSynthesiser)
+// What a tune asks for that the soundfont lacks is cut as the synthesiser's stand-in.
+TEST(SoundFontCut, KeepsTheStandInsOfMissingPresets)
+{
+    const SmallSoundFont small;
+    const SoundFont source(small.bytes);
+    const Keys key = Keys().set(60);
+    const struct {
+        Preset Asked, Sounding;
+    } cases[] = {
+        {{0, 5}, {0, 5}},
+        {{3, 5}, {0, 5}},              // the program in bank 0
+        {{0, 9}, {0, 0}},              // the first program
+        {{DrumBank, 25}, {DrumBank, 0}}, // the first kit
+    };
+    for (const auto& [asked, sounding] : cases)
+        EXPECT_EQ(source.Sounding({{asked, key}}), (std::map<Preset, Keys>{{sounding, key}}));
+}
+
+// However many presets and key sets play an instrument, the cut holds one copy of it.
+TEST(SoundFontCut, CopiesEachInstrumentOnceAndKeepsToItsLimits)
+{
+    const SmallSoundFont small;
+    const SoundFont source(small.bytes);
+    const std::map<Preset, Keys> all{{{0, 0}, Keys().set(10)}, {{0, 5}, Keys().set(70)}, {{DrumBank, 0}, Keys().set(20)}};
+    const Bytes cut = source.Cut(all);
+    EXPECT_EQ(ChunkSize(cut, "inst"), 3 * 22u); // two and the closing record
+    EXPECT_NO_THROW(SoundFont{cut});
+
+    // Its largest table, the instruments' generators, holds two zones of three and the
+    // closing record.
+    EXPECT_THROW(source.Cut(all, {.Records = 6}), CutError);
+    EXPECT_NO_THROW(source.Cut(all, {.Records = 7}));
+    EXPECT_THROW(source.Cut(all, {.Bytes = cut.size() / 2}), CutError);
+}
+
+// A preset whose zones each play one instrument over a key range of its own (8,256 ranges,
+// a thousand zones) once made a copy of the instrument for each, past what the 16-bit
+// counts hold: now it gets one copy, and a cut past the record limit is refused.
+TEST(SoundFontCut, HoldsAgainstZonesThatMultiplyCopies)
+{
+    const Bytes many = SmallSoundFont::ManyZones(8256, 1000);
+    const SoundFont source(many);
+    const Bytes cut = source.Cut({{{0, 0}, Keys().set()}});
+    EXPECT_EQ(ChunkSize(cut, "inst"), 2 * 22u);
+    EXPECT_EQ(ChunkSize(cut, "igen"), (2 * 1000 + 1) * 4u);
+    EXPECT_NO_THROW(SoundFont{cut});
+
+    EXPECT_EQ(ChunkSize(cut, "pgen"), (2 * 8256 + 1) * 4u);
+    EXPECT_THROW(source.Cut({{{0, 0}, Keys().set()}}, {.Records = 2 * 8256}), CutError);
+}
+
+TEST(SoundFontCut, RefusesWhatItCannotCut)
 {
     const SmallSoundFont small;
     const std::size_t tables = small.tablesAt;
@@ -266,16 +342,14 @@ TEST(SoundFontCut, LeavesWhatItCannotCutToTheSynthesiser)
         {"an instrument beyond the last", changed(tables + 20 + 3 * 38 + 38 + 8 + 16 + 8 + 10 + 8 + 2, {2})},
         {"no sample data", changed(tables - 2 * (SmallSoundFont::SampleLength + 46) * 2 - 8, {'x'})},
     };
-    const TempDir folder;
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.What);
-        WriteBytes(folder / "broken.sf2", broken.File);
-        EXPECT_FALSE(SoundFontIndex::Read(folder / "broken.sf2"));
+        EXPECT_THROW(SoundFont{broken.File}, CutError);
     }
-    EXPECT_FALSE(SoundFontIndex::Read(folder / "missing.sf2"));
 }
 
-// Any file at all: either no cut, or one the synthesiser loads or refuses, never a fault.
+// Any file at all: either refused, or a cut that reads back and that the synthesiser
+// loads or refuses, never a fault.
 TEST(SoundFontCut, HoldsAgainstAnyFile)
 {
     // A cut the synthesiser refuses goes on to its DLS loader, which complains aloud of
@@ -285,21 +359,23 @@ TEST(SoundFontCut, HoldsAgainstAnyFile)
     const TempDir folder;
     std::mt19937 random(9);
     int cuts = 0;
+    const Keys all = Keys().set();
     for (int round = 0; round < 2000; ++round) {
         Bytes file = small.bytes;
         for (int flips = 1 + round % 4; flips > 0; --flips)
             file[random() % file.size()] ^= static_cast<std::uint8_t>(1 << random() % 8);
-        WriteBytes(folder / "changed.sf2", file);
-        const auto index = SoundFontIndex::Read(folder / "changed.sf2");
-        if (!index)
+        Bytes cut;
+        try {
+            cut = SoundFont(file).Cut({{{0, 0}, all}, {{0, 5}, all}, {{DrumBank, 0}, all}});
+        } catch (const CutError&) {
             continue;
+        }
         ++cuts;
-        GameSynth cut;
-        const Keys all = Keys().set();
-        const auto image = index->Cut({{{0, 0}, all}, {{0, 5}, all}, {{DrumBank, 0}, all}});
-        ASSERT_TRUE(image);
-        if (fluid_synth_sfload(cut.synth.get(), NameImage(image).c_str(), 1) != FLUID_FAILED)
-            Note(cut.synth.get(), {0, 5}, 60);
+        EXPECT_NO_THROW(SoundFont{cut});
+        WriteBytes(folder / "cut.sf2", cut);
+        GameSynth synth(folder / "cut.sf2");
+        if (synth.id != FLUID_FAILED)
+            Note(synth.synth.get(), {0, 5}, 60);
     }
     EXPECT_GT(cuts, 100);
 }

@@ -1,10 +1,12 @@
-// Writes the game's sound files: each score given becomes "<its name>.mid" and every
-// effect recipe its ".wav", all in the output folder.
-//   pechi_sound_builder <output folder> <score file>...
+// Writes the game's sound files: each score given becomes "<its name>.mid", with
+// "<its name>.sf2", the soundfont cut to what the tune plays, and every effect recipe its
+// ".wav", all in the output folder.
+//   pechi_sound_builder <output folder> <soundfont> <score file>...
 
 #include "Effects.h"
 #include "Score.h"
 #include "Smf.h"
+#include "SoundFontCut.h"
 #include "Synth.h"
 
 #include <cstdint>
@@ -29,6 +31,12 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& path)
+{
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
+}
+
 // Written beside and then renamed, so the game never finds half a file.
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -46,18 +54,22 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: " << argv[0] << " <output folder> <score file>...\n";
+    if (argc < 3) {
+        std::cerr << "usage: " << argv[0] << " <output folder> <soundfont> <score file>...\n";
         return 2;
     }
     const fs::path folder = argv[1];
     try {
         fs::create_directories(folder);
-        for (int i = 2; i < argc; ++i) {
+        const std::vector<std::uint8_t> soundFontFile = ReadBytes(argv[2]);
+        const pechi::soundfont::SoundFont soundFont(soundFontFile);
+        for (int i = 3; i < argc; ++i) {
             const fs::path score = argv[i];
             try {
                 const pechi::score::Song song = pechi::score::ParseScore(ReadText(score));
-                WriteFile(folder / score.stem().concat(".mid"), pechi::score::WriteSmf(song));
+                const std::vector<std::uint8_t> tune = pechi::score::WriteSmf(song);
+                WriteFile(folder / score.stem().concat(".mid"), tune);
+                WriteFile(folder / score.stem().concat(".sf2"), pechi::soundfont::CutForTune(soundFont, tune));
             } catch (const pechi::score::ScoreError& error) {
                 std::cerr << score.string() << ":" << error.Line << ": " << error.what() << "\n";
                 return 1;

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                     "DC right", "deepest 3 s dip");
         std::map<std::string, loudness::Channels> tunes;
         for (const char* name : {"tam-n08.mid", "tamau01.mid"}) {
-            const loudness::Channels tune = render::Tune(Bytes(folder / name));
+            const loudness::Channels tune = render::Tune(Bytes(folder / name), fs::path(folder / name).replace_extension(".sf2"));
             const std::vector<double> offsets = mix::Offsets(tune);
             const mix::Dip dip = mix::DeepestDip(tune, Rate, 5, 92);
             std::printf("%-12s %8.1f %10.1f %8.1f %12.2e %12.2e %9.1f LU at %.1f s\n", name,

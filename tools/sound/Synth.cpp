@@ -202,23 +202,24 @@ std::vector<std::uint8_t> WriteWav(const Buffer& samples)
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<std::uint8_t>(text[i]));
     };
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2 * Sides);
     tag("RIFF");
     put(36 + dataSize, 4);
     tag("WAVE");
     tag("fmt ");
     put(16, 4);
     put(1, 2); // PCM
-    put(1, 2); // mono
+    put(Sides, 2);
     put(SampleRate, 4);
-    put(SampleRate * 2, 4);
-    put(2, 2);
+    put(SampleRate * 2 * Sides, 4);
+    put(2 * Sides, 2);
     put(16, 2);
     tag("data");
     put(dataSize, 4);
     for (float sample : samples) {
         const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        put(static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
+        for (int side = 0; side < Sides; ++side)
+            put(static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
     }
     return bytes;
 }
@@ -231,10 +232,12 @@ Buffer ReadWav(const std::vector<std::uint8_t>& bytes)
     // Everything but the two sizes matches the header of an empty file.
     if (bytes.size() < header || !std::equal(bytes.begin() + 8, bytes.begin() + 40, expected.begin() + 8) ||
         static_cast<std::size_t>(field(40)) != bytes.size() - header)
-        throw std::runtime_error("not a mono 16-bit WAV of the sound builder");
-    Buffer samples((bytes.size() - header) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(bytes[header + 2 * i] | bytes[header + 2 * i + 1] << 8) / 32767.0f;
+        throw std::runtime_error("not a WAV of the sound builder");
+    Buffer samples((bytes.size() - header) / (2 * Sides));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::size_t at = header + 2 * Sides * i;
+        samples[i] = static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8) / 32767.0f;
+    }
     return samples;
 }
 

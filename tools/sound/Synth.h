@@ -42,10 +42,12 @@ void Cymbal(Buffer& out, double start, double swell, double gain, double decay);
 // effects are set by how loud they sound rather than by their loudest sample.
 void Finish(Buffer& out, double lufs);
 
-// 16-bit PCM mono WAV bytes of the buffer.
+// WAV bytes of the buffer in the audio device's own format, 16-bit stereo at SampleRate,
+// the same on both sides: the mixer plays them as they are.
+inline constexpr int Sides = 2;
 std::vector<std::uint8_t> WriteWav(const Buffer& samples);
 
-// The samples of a WAV that WriteWav wrote; throws std::runtime_error for any other.
+// The samples of a WAV that WriteWav wrote (one side); throws std::runtime_error for any other.
 Buffer ReadWav(const std::vector<std::uint8_t>& bytes);
 
 } // namespace pechi::synth

@@ -11,33 +11,27 @@
 namespace pechi::render {
 namespace {
 
-namespace settings = sound::synth;
-
 // Frames written at a time; the player is driven by the written samples, not a clock,
 // so any size gives the same sound.
 constexpr int Block = 1024;
 
+} // namespace
+
 Settings GameSettings()
 {
     Settings made(new_fluid_settings());
-    fluid_settings_t* s = made.get();
-    fluid_settings_setnum(s, "synth.sample-rate", settings::SampleRate);
-    fluid_settings_setnum(s, "synth.gain", settings::Gain);
-    fluid_settings_setint(s, "synth.polyphony", settings::Polyphony);
-    fluid_settings_setint(s, "synth.reverb.active", settings::Reverb);
-    fluid_settings_setint(s, "synth.chorus.active", settings::Chorus);
-    fluid_settings_setstr(s, "player.timing-source", "sample");
+    sound::ApplySynthSettings(made.get(), &fluid_settings_setnum, &fluid_settings_setint);
+    // The tune's time follows the samples written, not a clock.
+    fluid_settings_setstr(made.get(), "player.timing-source", "sample");
     return made;
 }
 
-} // namespace
-
-loudness::Channels Tune(const std::vector<std::uint8_t>& midi)
+loudness::Channels Tune(const std::vector<std::uint8_t>& midi, const std::string& soundFont)
 {
     const Settings settings = GameSettings();
     const Synth synth(new_fluid_synth(settings.get()));
-    if (!synth || fluid_synth_sfload(synth.get(), settings::SoundFont, 1) == FLUID_FAILED)
-        throw std::runtime_error(std::string("cannot load the soundfont ") + settings::SoundFont);
+    if (!synth || fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+        throw std::runtime_error("cannot load the soundfont " + soundFont);
     const Player player(new_fluid_player(synth.get()));
     if (fluid_player_add_mem(player.get(), midi.data(), midi.size()) != FLUID_OK || fluid_player_play(player.get()) != FLUID_OK)
         throw std::runtime_error("the synthesiser cannot read the tune");

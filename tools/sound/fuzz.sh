@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Fuzzes the music command reader and the tune and effect checks with libFuzzer for a bounded time.
+# Fuzzes every reader the game or the build runs on a file with libFuzzer, each for a
+# bounded time: the music command reader, the tune and effect checks and the soundfont
+# cutter. Fails on the first crash, leaving its input in build/fuzz/crashes.
 #   tools/sound/fuzz.sh [seconds per target, default 60]
-# Builds with clang in its own folder (build/fuzz-sound); not part of the test run.
+# Builds with clang in its own folder (the "fuzz" preset, build/fuzz). The seeds are the
+# commands in tools/sound/fuzz-corpus, the sounds the build writes from the repo's scores
+# and recipes, the soundfonts it cuts, and the system's soundfont they are cut from.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 seconds="${1:-60}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [seconds]" >&2; exit 2; }
 command -v clang++ >/dev/null || { echo "clang++ is needed to fuzz" >&2; exit 2; }
 
-build=build/fuzz-sound
-[ -f "$build/CMakeCache.txt" ] ||
-    cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target pechi_fuzz_mci pechi_fuzz_midi pechi_fuzz_wave pechi_sounds
+build=build/fuzz
+[ -f "$build/CMakeCache.txt" ] || cmake --preset fuzz
+cmake --build --preset fuzz
 
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-mkdir -p "$corpus/mci" "$corpus/midi" "$corpus/wave"
-printf '%s' 'open "/opt/ぺちころ/tam-n08.mid" alias MainMidi' >"$corpus/mci/open"
-printf '%s' 'open "/tmp/x" alias Evil "/y/tamau01.mid" alias BackMidi' >"$corpus/mci/quoted"
-printf '%s' 'play MainMidi from 0' >"$corpus/mci/play"
-printf '%s' 'close BackMidi' >"$corpus/mci/close"
-cp "$build/app/tam-n08.mid" "$build/app/tamau01.mid" "$corpus/midi/"
-cp "$build/app/bse_b4.wav" "$corpus/wave/"
+seeds=$(mktemp -d)
+trap 'rm -rf "$seeds"' EXIT
+mkdir -p "$seeds/midi" "$seeds/wave" "$seeds/soundfont" "$build/crashes"
+cp "$build/app/tam-n08.mid" "$build/app/tamau01.mid" "$seeds/midi/"
+cp "$build/app/"*.wav "$seeds/wave/"
+cp "$build/app/tam-n08.sf2" "$build/app/tamau01.sf2" "$(sed -n 's/^PECHI_SYSTEM_SOUNDFONT:[A-Z]*=//p' "$build/CMakeCache.txt")" \
+    "$seeds/soundfont/"
 
-"$build/tools/sound/pechi_fuzz_mci" -max_total_time="$seconds" -max_len=512 "$corpus/mci"
-"$build/tools/sound/pechi_fuzz_midi" -max_total_time="$seconds" -max_len=65536 "$corpus/midi"
-"$build/tools/sound/pechi_fuzz_wave" -max_total_time="$seconds" -max_len=65536 "$corpus/wave"
+# fuzz <target> <seed folder> [options]: what it finds new goes to a scratch folder.
+fuzz() {
+    local target=$1 corpus=$2
+    shift 2
+    mkdir -p "$seeds/found-$target"
+    "$build/tools/sound/$target" -max_total_time="$seconds" -artifact_prefix="$build/crashes/$target-" \
+        -print_final_stats=1 "$@" "$seeds/found-$target" "$corpus"
+}
+fuzz pechi_fuzz_mci tools/sound/fuzz-corpus/mci -max_len=512
+fuzz pechi_fuzz_midi "$seeds/midi" -max_len=65536
+fuzz pechi_fuzz_wave "$seeds/wave" -max_len=65536
+fuzz pechi_fuzz_soundfont "$seeds/soundfont" -rss_limit_mb=4096

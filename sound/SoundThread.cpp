@@ -1,0 +1,269 @@
+// Threads of the sound layer
+//
+// - The user-interface thread calls the layer (Sound.cpp). It parses commands, keeps the
+//   alias table and hands commands to the sound thread through a short queue; the only
+//   lock it takes is the queue's, which nobody holds for longer than a push or a pop. It
+//   waits for the sound thread only in Settle() (tests and diagnostics) and in
+//   Shutdown(), there for at most ShutdownBound. It never calls the mixer or the
+//   synthesiser.
+// - The sound thread starts at Start(). It opens the libraries and the audio device (which
+//   may hang on a sound server that never answers: nothing else waits for it) and makes
+//   the one synthesiser, and then carries out the commands in order: those that came
+//   meanwhile were kept. It owns the device, every tune, soundfont, player and effect,
+//   loads a tune's soundfont when the tune is opened (so the audio callback never reads
+//   one), and closes the device while all is quiet. It ends when Shutdown() asks, after
+//   closing the device; if it is still busy after the bound, Shutdown() leaves it behind
+//   and the process ends without it. Its scheduling is the device's business (Device.h).
+// - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
+//   and mixes the effect channel. It shares only Music's state with the sound thread,
+//   under Music's lock (see Music.h). It blocks on nothing else.
+// No exception leaves any of them: each catches at its own boundary and logs.
+#include "SoundThread.h"
+
+#include "SoundLog.h"
+
+#include <Sound.h>
+
+#include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <pthread.h>
+#include <utility>
+
+namespace pechi::sound {
+namespace {
+
+constexpr auto ShutdownBound = std::chrono::milliseconds(500);
+constexpr auto SettleBound = std::chrono::seconds(10);
+
+std::atomic<std::thread::id> owners[2];
+
+} // namespace
+
+void Claim(Role role)
+{
+    std::thread::id none;
+    if (role == Role::Sound)
+        owners[static_cast<int>(role)].store(std::this_thread::get_id());
+    else
+        owners[static_cast<int>(role)].compare_exchange_strong(none, std::this_thread::get_id());
+}
+
+bool On(Role role)
+{
+    return owners[static_cast<int>(role)].load() == std::this_thread::get_id();
+}
+
+SoundThread& SoundThread::Instance()
+{
+    static SoundThread* thread = new SoundThread;
+    return *thread;
+}
+
+void SoundThread::Start()
+{
+    if (started_ || state_.load() == State::Closed)
+        return;
+    Claim(Role::UserInterface);
+    started_ = true;
+    std::atexit(&pechi::sound::Shutdown);
+    thread_ = std::thread(&SoundThread::Run, this);
+}
+
+void SoundThread::Push(Command command)
+{
+    assert(On(Role::UserInterface));
+    {
+        const std::lock_guard guard(lock_);
+        // A new effect cuts the last one anyway: effects that pile up while the device
+        // is not there yet are one.
+        if (command.What == Command::Kind::Effect && !commands_.empty() &&
+            commands_.back().What == Command::Kind::Effect)
+            commands_.pop_back();
+        commands_.push_back(std::move(command));
+        idle_ = false;
+    }
+    changed_.notify_all();
+}
+
+void SoundThread::OpenTune(int tune, std::vector<std::uint8_t> bytes, std::string soundFont)
+{
+    Push({Command::Kind::Open, tune, 0, std::move(bytes), std::move(soundFont)});
+}
+
+void SoundThread::PlayTune(int tune)
+{
+    soundingTune_ = tune;
+    Push({Command::Kind::Play, tune, ++playSerial_, {}, {}});
+}
+
+void SoundThread::CloseTune(int tune)
+{
+    if (soundingTune_ == tune)
+        soundingTune_ = 0;
+    Push({Command::Kind::Close, tune, 0, {}, {}});
+}
+
+void SoundThread::PlayEffect(std::string path)
+{
+    Push({Command::Kind::Effect, 0, 0, {}, std::move(path)});
+}
+
+bool SoundThread::TuneSounding(int tune) const
+{
+    return tune == soundingTune_ && state_.load() != State::Silent && state_.load() != State::Closed &&
+           tunes_.Ended() != playSerial_;
+}
+
+std::string SoundThread::EffectSounding()
+{
+    if (!started_)
+        return {};
+    Push({Command::Kind::AskEffect, 0, 0, {}, {}});
+    Settle();
+    const std::lock_guard guard(lock_);
+    if (state_.load() != State::Open)
+        return {};
+    return effectSounding_;
+}
+
+void SoundThread::Settle()
+{
+    if (!started_)
+        return;
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, SettleBound, [this] { return idle_ || finished_; });
+}
+
+void SoundThread::Shutdown()
+{
+    if (state_.exchange(State::Closed) == State::Closed || !thread_.joinable())
+        return;
+    std::unique_lock guard(lock_);
+    stopping_ = true;
+    changed_.notify_all();
+    const bool finished = changed_.wait_for(guard, ShutdownBound, [this] { return finished_; });
+    guard.unlock();
+    if (finished) {
+        thread_.join();
+        return;
+    }
+    switch (stage_.load()) {
+    case Stage::Loading:
+        qCWarning(lcSound) << "the sound is still loading its libraries or the synthesiser; the game ends without it";
+        break;
+    case Stage::Device:
+        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
+        break;
+    case Stage::Serving:
+        qCWarning(lcSound) << "the sound is still busy with a command; the game ends without it";
+        break;
+    }
+    thread_.detach();
+}
+
+// Runs a call that may wait on the audio device, marked so for Shutdown().
+template <class Call>
+auto SoundThread::OnDevice(const Call& call)
+{
+    const Stage was = stage_.exchange(Stage::Device);
+    const auto result = call();
+    stage_.store(was);
+    return result;
+}
+
+void SoundThread::Run() noexcept
+{
+    Claim(Role::Sound);
+    // Known by this name in top, perf and the tests.
+    pthread_setname_np(pthread_self(), "pechi-sound");
+    try {
+        const SoundLibrary* sound = SoundLibrary::Load();
+        const bool opened = sound && OnDevice([&] { return device_.Open(*sound); });
+        if (opened)
+            device_.HookMusic(tunes_.Start(*sound));
+        // Shutdown() may have come first; it stays closed then.
+        State starting = State::Starting;
+        state_.compare_exchange_strong(starting, opened ? State::Open : State::Silent);
+        stage_.store(Stage::Serving);
+        Serve();
+        if (opened) {
+            if (device_.Running())
+                tunes_.FadeOut();
+            effects_.Free(*sound);
+            OnDevice([&] {
+                device_.Close();
+                return true;
+            });
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcSound) << "the sound stops:" << error.what();
+    } catch (...) {
+        qCWarning(lcSound) << "the sound stops";
+    }
+    {
+        const std::lock_guard guard(lock_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void SoundThread::Serve()
+{
+    for (;;) {
+        std::unique_lock guard(lock_);
+        if (commands_.empty()) {
+            idle_ = true;
+            changed_.notify_all();
+        }
+        const auto work = [this] { return stopping_ || !commands_.empty(); };
+        if (!device_.Running()) {
+            changed_.wait(guard, work);
+        } else if (!changed_.wait_for(guard, Device::QuietCheck, work)) {
+            guard.unlock();
+            const bool quiet = tunes_.Quiet() && effects_.Quiet(*device_.Library());
+            OnDevice([&] {
+                device_.RestWhenQuiet(quiet);
+                return true;
+            });
+            continue;
+        }
+        if (stopping_)
+            return;
+        Command command = std::move(commands_.front());
+        commands_.pop_front();
+        guard.unlock();
+        if (state_.load() == State::Open)
+            CarryOut(command);
+    }
+}
+
+void SoundThread::CarryOut(Command& command)
+{
+    const SoundLibrary& sound = *device_.Library();
+    switch (command.What) {
+    case Command::Kind::Open:
+        tunes_.Open(command.Tune, std::move(command.Bytes), command.Path);
+        break;
+    case Command::Kind::Play:
+        OnDevice([this] { return device_.Resume(); });
+        tunes_.Play(command.Tune, command.Serial);
+        break;
+    case Command::Kind::Close:
+        tunes_.Close(command.Tune);
+        break;
+    case Command::Kind::Effect:
+        if (OnDevice([this] { return device_.Resume(); }))
+            effects_.Play(sound, command.Path);
+        break;
+    case Command::Kind::AskEffect: {
+        std::string sounding = device_.Running() ? effects_.Sounding(sound) : std::string{};
+        const std::lock_guard guard(lock_);
+        effectSounding_ = std::move(sounding);
+        break;
+    }
+    }
+}
+
+} // namespace pechi::sound
