@@ -13,7 +13,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS pechikoro RUNTIME DESTINATION ${PECHI_PROGRAM_DIR})
-set(pechi_sounds tam-n08.mid tamau01.mid ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav)
+set(pechi_sounds tam-n08.mid tam-n08.sf2 tamau01.mid tamau01.sf2 ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav)
 file(RELATIVE_PATH data_from_program /${PECHI_PROGRAM_DIR} /${PECHI_DATA_DIR})
 foreach(sound IN LISTS pechi_sounds)
     install(FILES ${PECHI_RUNTIME_DIR}/${sound} DESTINATION ${PECHI_DATA_DIR})
@@ -84,9 +84,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PECHI_HOMEPAGE})
 # The linked libraries come from dpkg-shlibdeps; what the game uses without linking is named
 # here: SDL2_mixer and FluidSynth, which the sound layer opens at run time (with SDL as
-# the mixer's own dependency), the soundfont the tunes play through and the Japanese fonts the screens
-# are laid out in. Qt's Wayland plugin lets it run on a Wayland desktop without X.
+# the mixer's own dependency), and the Japanese fonts the screens are laid out in. The tunes
+# bring their own soundfonts, cut from TimGM6mb by the build.
+# Qt's Wayland plugin lets it run on a Wayland desktop without X.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libfluidsynth3 (>= 2.3.0), timgm6mb-soundfont, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libfluidsynth3 (>= 2.3.0), fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

@@ -24,7 +24,7 @@ ok "built $(basename "$deb")"
 
 [ "$(dpkg-deb -f "$deb" Version)" = 2.00 ] || fail "package version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 timgm6mb-soundfont fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 fonts-ipafont-gothic; do
     grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "does not recommend qt6-wayland"
@@ -34,14 +34,14 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 program="$root/usr/lib/games/pechikoro"
 [ -x "$program/pechikoro" ] || fail "no game in /usr/lib/games/pechikoro"
-for sound in tam-n08.mid tamau01.mid ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav; do
+for sound in tam-n08.mid tam-n08.sf2 tamau01.mid tamau01.sf2 ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav; do
     [ -s "$root/usr/share/games/pechikoro/$sound" ] || fail "no $sound in /usr/share/games/pechikoro"
     [ "$(readlink "$program/$sound")" = "../../../share/games/pechikoro/$sound" ] ||
         fail "$sound beside the game is not a relative link to /usr/share/games/pechikoro"
 done
 [ "$(readlink "$root/usr/games/pechikoro")" = ../lib/games/pechikoro/pechikoro ] ||
     fail "/usr/games/pechikoro is not a relative link to the game"
-ok "the game in /usr/lib/games/pechikoro, linked from /usr/games, its six sounds linked from /usr/share/games"
+ok "the game in /usr/lib/games/pechikoro, linked from /usr/games, its sounds linked from /usr/share/games"
 
 icons="$root/usr/share/icons/hicolor"
 for size in 16 32 48 64 128 256; do

@@ -14,6 +14,7 @@ set -euo pipefail
 game="$1"
 sounds="$2"
 tunes=(tam-n08.mid tamau01.mid)
+soundfonts=(tam-n08.sf2 tamau01.sf2) # each tune plays through its own, beside it
 effects=(ose_a1.wav bse_b4.wav ose_b1.wav ose_d7.wav)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +55,7 @@ lay_out() {
         done ;;
     unreadable) for file in "${tunes[@]}" "${effects[@]}"; do ln -s /proc/self/pagemap "$dir/$file"; done ;;
     many-notes | notes-at-once | busiest-allowed)
-        cp "${effects[@]/#/$sounds/}" "$dir/"
+        cp "${effects[@]/#/$sounds/}" "${soundfonts[@]/#/$sounds/}" "$dir/"
         case "$2" in
         many-notes) busy_tune "$dir/tam-n08.mid" 1300000 1 1 ;;
         notes-at-once) busy_tune "$dir/tam-n08.mid" 1300000 0 1300000 ;;
@@ -62,10 +63,10 @@ lay_out() {
         esac
         cp "$dir/tam-n08.mid" "$dir/tamau01.mid" ;;
     long-effects-*)
-        cp "${tunes[@]/#/$sounds/}" "$dir/"
+        cp "${tunes[@]/#/$sounds/}" "${soundfonts[@]/#/$sounds/}" "$dir/"
         long_effect "$dir/ose_a1.wav" "${2#long-effects-}" $((16 << 20))
         for file in "${effects[@]:1}"; do cp "$dir/ose_a1.wav" "$dir/$file"; done ;;
-    *) cp "${tunes[@]/#/$sounds/}" "${effects[@]/#/$sounds/}" "$dir/" ;;
+    *) cp "${tunes[@]/#/$sounds/}" "${soundfonts[@]/#/$sounds/}" "${effects[@]/#/$sounds/}" "$dir/" ;;
     esac
 }
 
