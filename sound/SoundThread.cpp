@@ -22,8 +22,6 @@
 
 #include "SoundLog.h"
 
-#include <Sound.h>
-
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
@@ -67,7 +65,8 @@ void SoundThread::Start()
         return;
     Claim(Role::UserInterface);
     started_ = true;
-    std::atexit(&pechi::sound::Shutdown);
+    // A program that never calls Shutdown() (a tool, a test) still lets the device go at exit.
+    std::atexit([] { Instance().Shutdown(); });
     thread_ = std::thread(&SoundThread::Run, this);
 }
 
