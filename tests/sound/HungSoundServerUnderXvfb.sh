@@ -50,7 +50,8 @@ answered=$SECONDS
 status=0
 wait "$game_pid" || status=$?
 game_pid=
-((SECONDS - answered <= 3)) || fail "the game took $((SECONDS - answered)) s to end"
+bound=$(end_bound "$game" 3)
+((SECONDS - answered <= bound)) || fail "the game took $((SECONDS - answered)) s to end"
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/game.log")"
 grep -q "does not answer" "$work/game.log" || fail "the device did not hang after all: $(cat "$work/game.log")"
 ok "おわり ends the game with the sound server hung"

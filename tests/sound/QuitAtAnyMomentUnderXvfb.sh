@@ -17,9 +17,7 @@ trap cleanup EXIT
 source "$(dirname "$0")/../support/XvfbGame.sh"
 start_xvfb "$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-# A sanitizer build checks the whole heap for leaks as it exits, which takes its own time.
-bound=1
-! ldd "$game" | grep -q libasan || bound=3
+bound=$(end_bound "$game" 1)
 now() { date +%s.%N; }
 elapsed() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.2f", to - from }'; }
 

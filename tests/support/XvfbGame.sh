@@ -1,15 +1,15 @@
 # Sourced by the tests that run the real game in an X server of its own.
 
-# Under AddressSanitizer, the leak check at the end of a whole game sometimes dies in the
-# sanitizer's own tracer ("Tracer caught signal 11") while the game's threads wind down,
-# about one run of the broken-sound test in four. These runs of the whole game check for
-# memory errors; the unit and screen tests, which end the same code, check for leaks.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-fi
-
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok: $*"; }
+
+# Prints how many seconds the game $1 may take to end once told, $2 for the game build.
+# Under AddressSanitizer the game checks its whole heap for leaks as it exits, which on
+# two busy cores took up to 3 s of its own. (ldd's whole output is read: with grep -q
+# and pipefail, ldd cut off mid-write fails the test about one time in five.)
+end_bound() {
+    if [[ "$(ldd "$1")" == *libasan* ]]; then echo 10; else echo "$2"; fi
+}
 
 # Gives the test a scratch folder in $work and a list $pids of processes to end: at exit
 # they are killed and the folder goes.
