@@ -41,7 +41,7 @@ private:
         fluid_player_t* Player = nullptr; // the one of its last play
     };
     int Latest() const;
-    struct Play {
+    struct Played {
         int Tune = 0;
         std::uint64_t Serial = 0;
     };
@@ -50,7 +50,7 @@ private:
     bool ready_ = false;
     bool ownSoundFonts_ = true; // false when the player named one
     std::map<int, Tune> open_;
-    Play last_; // the tune that wants the device back when it is lost
+    Played last_; // the tune that wants the device back when it is lost
 };
 
 } // namespace pechi::sound
