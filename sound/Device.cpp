@@ -5,9 +5,11 @@
 #include "SynthSettings.h"
 #include "ThreadRoles.h"
 
+#include <algorithm>
 #include <cassert>
 #include <pthread.h>
 #include <sched.h>
+#include <utility>
 
 namespace pechi::sound {
 namespace {
@@ -38,7 +40,11 @@ bool Device::Open(const SoundLibrary& library)
     // which would leave it deaf to Ctrl-C and to a polite kill.
     sound->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // How the sound server lists the game's stream.
+    // How the sound server lists the game's stream. SDL 2.26 hands the names to PulseAudio
+    // and PipeWire, but the role to PipeWire only; the rest comes from PULSE_PROP (see
+    // SoundThread::Start()).
     sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ぺちころ");
+    sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ぺちころ");
     sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (sound->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         qCWarning(lcSound) << "no audio:" << sound->SDL_GetError();
@@ -79,11 +85,18 @@ void Device::HookMusic(Music* music)
 bool Device::Resume()
 {
     assert(On(Role::Sound));
+    if (running_ && !Lost())
+        return true;
     if (running_)
+        LetGoOfLost(false);
+    if (OpenDevice()) {
+        reopening_ = false;
+        lostLogged_ = false;
         return true;
-    if (OpenDevice())
-        return true;
-    qCWarning(lcSound) << "cannot open the audio device again:" << sound_->SDL_GetError();
+    }
+    if (!std::exchange(lostLogged_, true))
+        qCWarning(lcSound) << "cannot open the audio device again:" << sound_->SDL_GetError();
+    reopenAfter_ = std::exchange(reopening_, true) ? std::min(2 * reopenAfter_, ReopenAtMost) : ReopenFirst;
     return false;
 }
 
@@ -96,6 +109,57 @@ void Device::RestWhenQuiet(bool quiet)
     sound_->Mix_CloseAudio();
     running_ = false;
     quietChecks_ = 0;
+}
+
+// SDL gives up the open device when its sound server goes away (a PulseAudio restart, say)
+// or it is unplugged: it marks it stopped and posts a device-removed event, but neither
+// closes it nor connects it again, so to the mixer it stays open, and silent for good.
+// Every audio device event is taken from SDL's queue here, so that those of devices coming
+// and going do not pile up in it; a removed event is the game's device only if that
+// device is stopped now (a device closed meanwhile may have left its number to the next
+// one opened).
+bool Device::Lost()
+{
+    assert(On(Role::Sound));
+    bool lost = false;
+    SDL_Event event;
+    while (sound_->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
+        if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture &&
+            sound_->SDL_GetAudioDeviceStatus(event.adevice.which) == SDL_AUDIO_STOPPED)
+            lost = true;
+    return lost;
+}
+
+void Device::LetGoOfLost(bool tuneWaits)
+{
+    assert(On(Role::Sound));
+    qCWarning(lcSound) << "the audio device is lost; it opens again when it can";
+    lostLogged_ = true;
+    sound_->Mix_CloseAudio();
+    running_ = false;
+    quietChecks_ = 0;
+    reopening_ = tuneWaits;
+    reopenAfter_ = ReopenFirst;
+}
+
+std::chrono::milliseconds Device::NextCheck() const
+{
+    if (running_)
+        return QuietCheck;
+    return reopening_ ? reopenAfter_ : std::chrono::milliseconds::zero();
+}
+
+// The tune goes on from where it fell silent, as the synthesiser left it. Starting it over
+// would have to wait for the new device to let the old player go, which a sound server just
+// started may take more than a second to do; bringing it to where it would be now would
+// mean rendering it unheard.
+void Device::Reopen(bool tuneWaits)
+{
+    assert(On(Role::Sound));
+    if (tuneWaits)
+        Resume();
+    else
+        reopening_ = false;
 }
 
 void Device::Close()

@@ -12,6 +12,11 @@
 // it closes. No call waits for the sound thread, the device, a soundfont or a sound server.
 // After five quiet seconds the device closes, so that nothing runs while nothing sounds;
 // the next tune or effect opens it again.
+// A device that goes away while open (its sound server restarts, or it is unplugged) is
+// closed; while a tune wants it, it is tried again, soon and then once a second, and the
+// tune goes on from where it fell silent once it is back. The game's stream shows in the
+// desktop's volume mixer as ぺちころ, with the role "game" and the game's icon where the
+// sound server takes them.
 // With no audio device, no soundfont or broken files every call still returns at once
 // and the game plays on in silence; diagnostics go to the "pechi.sound" logging category,
 // which is off by default (QT_LOGGING_RULES="pechi.sound=true" turns it on). SDL_AUDIODRIVER

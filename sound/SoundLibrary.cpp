@@ -45,7 +45,8 @@ std::optional<SoundLibrary> Open()
     SoundLibrary found{};
     const bool all =
         PECHI_FIND(sdl, SDL_SetHint) && PECHI_FIND(sdl, SDL_InitSubSystem) && PECHI_FIND(sdl, SDL_QuitSubSystem) &&
-        PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
+        PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) &&
+        PECHI_FIND(sdl, SDL_PeepEvents) && PECHI_FIND(sdl, SDL_GetAudioDeviceStatus) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
         PECHI_FIND(mixer, Mix_CloseAudio) && PECHI_FIND(mixer, Mix_AllocateChannels) &&
         PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
         PECHI_FIND(mixer, Mix_PlayChannel) && PECHI_FIND(mixer, Mix_HaltChannel) && PECHI_FIND(mixer, Mix_Playing) &&

@@ -18,6 +18,8 @@ struct SoundLibrary {
     decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem;
     decltype(&::SDL_GetError) SDL_GetError;
     decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
+    decltype(&::SDL_PeepEvents) SDL_PeepEvents;
+    decltype(&::SDL_GetAudioDeviceStatus) SDL_GetAudioDeviceStatus;
     decltype(&::Mix_OpenAudioDevice) Mix_OpenAudioDevice;
     decltype(&::Mix_CloseAudio) Mix_CloseAudio;
     decltype(&::Mix_AllocateChannels) Mix_AllocateChannels;

@@ -11,9 +11,10 @@
 //   the one synthesiser, and then carries out the commands in order: those that came
 //   meanwhile were kept. It owns the device, every tune, soundfont, player and effect,
 //   loads a tune's soundfont when the tune is opened (so the audio callback never reads
-//   one), and closes the device while all is quiet. It ends when Shutdown() asks, after
-//   closing the device; if it is still busy after the bound, Shutdown() leaves it behind
-//   and the process ends without it. Its scheduling is the device's business (Device.h).
+//   one), closes the device while all is quiet, lets go of it once it is lost and tries
+//   it again while a tune waits for it. It ends when Shutdown() asks, after closing the
+//   device; if it is still busy after the bound, Shutdown() leaves it behind and the
+//   process ends without it. Its scheduling is the device's business (Device.h).
 // - The audio callback (SDL's thread) renders the synthesiser into the mixer's music hook
 //   and mixes the effect channel. It shares only Music's state with the sound thread,
 //   under Music's lock (see Music.h). It blocks on nothing else.
@@ -21,6 +22,8 @@
 #include "SoundThread.h"
 
 #include "SoundLog.h"
+
+#include <QtGlobal>
 
 #include <cassert>
 #include <chrono>
@@ -65,6 +68,13 @@ void SoundThread::Start()
         return;
     Claim(Role::UserInterface);
     started_ = true;
+    // libpulse gives the game's connection the properties named in PULSE_PROP, and the
+    // sound server passes them on to its stream: the role a mixer sorts it by and the icon
+    // it shows, which SDL has no hint for. Set here, before the sound thread starts, as
+    // changing the environment races with any thread that reads it; a PULSE_PROP of the
+    // user's stays as it is.
+    if (!qEnvironmentVariableIsSet("PULSE_PROP"))
+        qputenv("PULSE_PROP", "media.role=game application.icon_name=pechikoro");
     // A program that never calls Shutdown() (a tool, a test) still lets the device go at exit.
     std::atexit([] { Instance().Shutdown(); });
     thread_ = std::thread(&SoundThread::Run, this);
@@ -217,15 +227,12 @@ void SoundThread::Serve()
             changed_.notify_all();
         }
         const auto work = [this] { return stopping_ || !commands_.empty(); };
-        if (!device_.Running()) {
+        const auto check = device_.NextCheck();
+        if (check == check.zero()) {
             changed_.wait(guard, work);
-        } else if (!changed_.wait_for(guard, Device::QuietCheck, work)) {
+        } else if (!changed_.wait_for(guard, check, work)) {
             guard.unlock();
-            const bool quiet = tunes_.Quiet() && effects_.Quiet(*device_.Library());
-            OnDevice([&] {
-                device_.RestWhenQuiet(quiet);
-                return true;
-            });
+            LookAfterDevice();
             continue;
         }
         if (stopping_)
@@ -236,6 +243,22 @@ void SoundThread::Serve()
         if (state_.load() == State::Open)
             CarryOut(command);
     }
+}
+
+// Between commands: rests the device while all is quiet, lets go of it once it is lost, and
+// tries it again while a tune waits for it.
+void SoundThread::LookAfterDevice()
+{
+    const bool tuneWaits = tunes_.Waiting();
+    OnDevice([&] {
+        if (!device_.Running())
+            device_.Reopen(tuneWaits);
+        else if (device_.Lost())
+            device_.LetGoOfLost(tuneWaits);
+        else
+            device_.RestWhenQuiet(tunes_.Quiet() && effects_.Quiet(*device_.Library()));
+        return true;
+    });
 }
 
 void SoundThread::CarryOut(Command& command)

@@ -56,6 +56,7 @@ private:
     // The sound thread.
     void Run() noexcept;
     void Serve();
+    void LookAfterDevice();
     void CarryOut(Command& command);
     template <class Call>
     auto OnDevice(const Call& call);

@@ -70,6 +70,7 @@ int Tunes::Latest() const
 void Tunes::Play(int tune, std::uint64_t serial)
 {
     assert(On(Role::Sound));
+    last_ = {tune, serial};
     const auto found = open_.find(tune);
     if (found == open_.end()) {
         music_.Stop();
@@ -116,6 +117,12 @@ void Tunes::FadeOut()
 bool Tunes::Quiet()
 {
     return !ready_ || music_.Quiet();
+}
+
+bool Tunes::Waiting() const
+{
+    assert(On(Role::Sound));
+    return open_.contains(last_.Tune) && music_.Ended() != last_.Serial;
 }
 
 } // namespace pechi::sound

@@ -27,6 +27,9 @@ public:
     // Fades out what sounds, waiting a moment at most.
     void FadeOut();
     bool Quiet();
+    // Whether the tune played last waits to sound: it stays so until it is closed or comes
+    // to its end, and with no device it does neither, as nothing renders it.
+    bool Waiting() const;
     // Any thread: the serial of the last play whose tune came to its end by itself.
     std::uint64_t Ended() const { return music_.Ended(); }
 
@@ -38,11 +41,16 @@ private:
         fluid_player_t* Player = nullptr; // the one of its last play
     };
     int Latest() const;
+    struct Played {
+        int Tune = 0;
+        std::uint64_t Serial = 0;
+    };
 
     Music music_;
     bool ready_ = false;
     bool ownSoundFonts_ = true; // false when the player named one
     std::map<int, Tune> open_;
+    Played last_; // the tune that wants the device back when it is lost
 };
 
 } // namespace pechi::sound
