@@ -34,8 +34,12 @@ shot() {
         xdotool windowfocus "$2" 2>/dev/null || true
         sleep 0.2
     fi
-    import -window "${2:-root}" "$shots/$1-${ratio}x.png"
+    # import waits for ever on a window that goes while it reads it.
+    timeout 10 import -window "${2:-root}" "$shots/$1-${ratio}x.png"
 }
+# The title shows for a second, which on a busy machine can end before its picture is
+# taken: its picture $1 is taken if it can be.
+shot_title() { shot title "$1" || echo "note: the title went before its picture was taken"; }
 
 start_game() {
     QT_SCALE_FACTOR=$ratio "$game" >"$work/game.log" 2>&1 &
@@ -55,7 +59,7 @@ start_game
 started=$(date +%s.%N)
 title=$(wait_window Form1 10) || fail "no title window"
 ok "title window appears"
-shot title "$title"
+shot_title "$title"
 menu=$(wait_window ぺちころ 10) || fail "no menu after the title"
 menu_at=$(date +%s.%N)
 gone Form1 || fail "the title is still shown with the menu"
@@ -121,7 +125,7 @@ for ratio in 1.5 2; do
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     start_game
-    title=$(wait_window Form1 10) && shot title "$title"
+    title=$(wait_window Form1 10) && shot_title "$title"
     menu=$(wait_window ぺちころ 10) || fail "no menu at ${ratio}x"
     sleep 0.3
     shot menu "$menu"
