@@ -109,10 +109,7 @@ play_case() {
         answer_message 10 || fail "$name: the game-over message stays"
         alive
         peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
-        eval "$(xdotool getwindowgeometry --shell "$play")"
-        xdotool mousemove $((X + 488 + 68)) $((Y + 384 + 24)) click 1 # やめる
-        wait_count ぺちころ 2 10 || fail "$name: no farewell"
-        answer_message 10 || fail "$name: the farewell stays"
+        why=$(quit_from_play_screen "$play") || fail "$name: $why"
         status=0
         wait "$game_pid" || status=$?
         game_pid=

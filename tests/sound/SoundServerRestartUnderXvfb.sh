@@ -170,10 +170,7 @@ check_stream "mid-round, after the restart"
 
 wait_count ぺちころ 2 60 || { alive; fail "no game-over message"; }
 answer_message 10 || fail "the game-over message stays"
-eval "$(xdotool getwindowgeometry --shell "$play")"
-xdotool mousemove $((X + 488 + 68)) $((Y + 384 + 24)) click 1 # やめる
-wait_count ぺちころ 2 10 || fail "no farewell"
-answer_message 10 || fail "the farewell stays"
+why=$(quit_from_play_screen "$play") || fail "$why"
 status=0
 wait "$game_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(tail -n20 "$work/game.log")"

@@ -105,6 +105,15 @@ answer_message() {
     done
 }
 
+# Quits the game from its play screen, window $1, with やめる and answers the farewell;
+# on failure prints what went wrong.
+quit_from_play_screen() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 488 + 68)) $((Y + 384 + 24)) click 1 # やめる
+    wait_count ぺちころ 2 10 || { echo "no farewell"; return 1; }
+    answer_message 10 || { echo "the farewell stays"; return 1; }
+}
+
 # Waits up to $2 seconds for a visible window of the process $1; prints its id. Knows no
 # title, so it finds the title screen and the menu alike, in any locale.
 wait_process_window() { wait_search "$2" --pid "$1"; }
