@@ -137,43 +137,25 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
     return MidiFault::Malformed; // a track must end with its end-of-track event
 }
 
-// Playing time of ticks asked for in rising order, through the tempo changes.
-class Clock {
-public:
-    Clock(const std::map<std::uint64_t, std::uint32_t>& tempi, int division)
-        : next_(tempi.begin()), end_(tempi.end()), division_(division)
-    {
-    }
-
-    double SecondsAt(std::uint64_t tick)
-    {
-        for (; next_ != end_ && next_->first <= tick; ++next_) {
-            seconds_ += Span(next_->first - tick_);
-            tick_ = next_->first;
-            usPerQuarter_ = next_->second;
-        }
-        return seconds_ + Span(tick - tick_);
-    }
-
-private:
-    double Span(std::uint64_t ticks) const { return static_cast<double>(ticks) * usPerQuarter_ / 1e6 / division_; }
-
-    std::map<std::uint64_t, std::uint32_t>::const_iterator next_, end_;
-    int division_;
-    std::uint64_t tick_ = 0;
-    std::uint32_t usPerQuarter_ = 500000;
-    double seconds_ = 0;
-};
-
-// The playing time of every event, in order.
+// The playing time of every event, in order, through the tempo changes.
 std::vector<double> EventTimes(Tune& tune, int division)
 {
     std::sort(tune.Ticks.begin(), tune.Ticks.end());
-    Clock clock(tune.Tempi, division);
     std::vector<double> times;
     times.reserve(tune.Ticks.size());
-    for (std::uint64_t tick : tune.Ticks)
-        times.push_back(clock.SecondsAt(tick));
+    auto tempo = tune.Tempi.begin();
+    std::uint64_t tempoFrom = 0;
+    std::uint32_t usPerQuarter = 500000;
+    double seconds = 0; // at tempoFrom
+    const auto span = [&](std::uint64_t ticks) { return static_cast<double>(ticks) * usPerQuarter / 1e6 / division; };
+    for (std::uint64_t tick : tune.Ticks) {
+        for (; tempo != tune.Tempi.end() && tempo->first <= tick; ++tempo) {
+            seconds += span(tempo->first - tempoFrom);
+            tempoFrom = tempo->first;
+            usPerQuarter = tempo->second;
+        }
+        times.push_back(seconds + span(tick - tempoFrom));
+    }
     return times;
 }
 
