@@ -62,13 +62,6 @@ struct Tune {
     int Notes = 0;
 };
 
-// Bytes of data that follow a channel message's status byte.
-int DataBytes(std::uint8_t status)
-{
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
-
 // Reads one track into the tune; nullopt when all of it is well made and within mostEvents.
 std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tune, std::size_t mostEvents,
                                    const std::function<void(const ChannelMessage&)>& heard)
@@ -126,10 +119,11 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
             data1 = track.Fixed(1);
         }
         running = status;
-        const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
+        const std::uint8_t kind = status & 0xF0;
+        // Program and channel pressure changes carry one data byte, the other messages two.
+        const auto data2 = kind == 0xC0 || kind == 0xD0 ? std::optional<std::uint32_t>(0) : track.Fixed(1);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
             return MidiFault::Malformed;
-        const std::uint8_t kind = status & 0xF0;
         tune.Notes += kind == 0x90 && *data2 > 0;
         if (heard)
             heard({kind, status & 0x0F, *data1, *data2, tick});

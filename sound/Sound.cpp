@@ -47,12 +47,6 @@ SoundThread& Started()
     return thread;
 }
 
-bool Silenced()
-{
-    const SoundThread::State now = Started().Now();
-    return now == SoundThread::State::Silent || now == SoundThread::State::Closed;
-}
-
 // A tune's own soundfont lies beside it, under its name with ".sf2" for its extension.
 std::string SoundFontOf(const std::string& tune)
 {
@@ -66,7 +60,9 @@ MciResult OpenTune(const MciCommand& command)
     const std::string key = AliasKey(command.Alias);
     if (State().Open.contains(key))
         return MciResult::AliasTaken;
-    auto bytes = Silenced() ? std::nullopt : ReadTune(command.Path);
+    const SoundThread::State now = Started().Now();
+    const bool silenced = now == SoundThread::State::Silent || now == SoundThread::State::Closed;
+    auto bytes = silenced ? std::nullopt : ReadTune(command.Path);
     if (!bytes)
         return MciResult::FileError;
     const int id = ++State().LastId;
