@@ -36,9 +36,10 @@ static void KeepFewPixmapsCached()
 }
 
 // The C library's allocator raises its bar for giving large blocks back to the system each
-// time one is freed, and then keeps them: a tune's soundfont tables read and let go, an
-// effect's file once decoded, a screen's pictures. With fixed bars every block of 64 KB
-// or more goes back as it is freed, and free memory at the top of a heap beyond 128 KB.
+// time one is freed, and then keeps them: a tune's soundfont let go, an effect's file once
+// decoded, a screen's pictures. With fixed bars every block of 64 KB or more goes back as
+// it is freed, and free memory at the top of a heap beyond 128 KB. Over a whole かんたん
+// round with its tune that keeps the peak at 44.8 MiB, against 45.4 MiB without.
 static void GiveFreedMemoryBack()
 {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);

@@ -1,5 +1,6 @@
 #include "MciCommand.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pechi::sound {
@@ -11,19 +12,7 @@ char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool SameWord(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
-}
-
-std::string_view TrimEnd(std::string_view text)
-{
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 std::vector<std::string_view> Words(std::string_view text)
@@ -45,12 +34,7 @@ std::vector<std::string_view> Words(std::string_view text)
 // An alias is one word that no other part of a command could be mistaken for.
 bool ValidAlias(std::string_view alias)
 {
-    if (alias.empty())
-        return false;
-    for (char c : alias)
-        if (c == '"' || c == '\0' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
+    return !alias.empty() && std::ranges::none_of(alias, [](char c) { return c == '"' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // open "<path>" alias <name>: the alias is read from the end, so the path between the
@@ -85,28 +69,17 @@ std::string AliasKey(std::string_view alias)
 
 std::optional<MciCommand> ParseMci(std::string_view text)
 {
-    text = TrimEnd(text);
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-
-    const std::size_t verbEnd = text.find_first_of(" \t");
-    if (verbEnd == std::string_view::npos)
+    const std::vector<std::string_view> words = Words(text);
+    if (words.size() < 2)
         return std::nullopt;
-    const std::string_view verb = text.substr(0, verbEnd);
-    std::string_view rest = text.substr(verbEnd);
-    while (!rest.empty() && IsSpace(rest.front()))
-        rest.remove_prefix(1);
-
-    if (SameWord(verb, "open"))
-        return ParseOpen(rest);
-
-    const std::vector<std::string_view> words = Words(rest);
-    if (words.empty() || !ValidAlias(words[0]))
+    if (SameWord(words[0], "open"))
+        return ParseOpen(text.substr(static_cast<std::size_t>(words[1].data() - text.data())));
+    if (!ValidAlias(words[1]))
         return std::nullopt;
-    if (SameWord(verb, "close") && words.size() == 1)
-        return MciCommand{MciVerb::Close, std::string(words[0]), {}};
-    if (SameWord(verb, "play") && words.size() == 3 && SameWord(words[1], "from") && words[2] == "0")
-        return MciCommand{MciVerb::Play, std::string(words[0]), {}};
+    if (SameWord(words[0], "close") && words.size() == 2)
+        return MciCommand{MciVerb::Close, std::string(words[1]), {}};
+    if (SameWord(words[0], "play") && words.size() == 4 && SameWord(words[2], "from") && words[3] == "0")
+        return MciCommand{MciVerb::Play, std::string(words[1]), {}};
     return std::nullopt;
 }
 

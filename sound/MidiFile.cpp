@@ -62,13 +62,6 @@ struct Tune {
     int Notes = 0;
 };
 
-// Bytes of data that follow a channel message's status byte.
-int DataBytes(std::uint8_t status)
-{
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
-
 // Reads one track into the tune; nullopt when all of it is well made and within mostEvents.
 std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tune, std::size_t mostEvents,
                                    const std::function<void(const ChannelMessage&)>& heard)
@@ -126,10 +119,11 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
             data1 = track.Fixed(1);
         }
         running = status;
-        const auto data2 = DataBytes(status) == 2 ? track.Fixed(1) : std::optional<std::uint32_t>(0);
+        const std::uint8_t kind = status & 0xF0;
+        // Program and channel pressure changes carry one data byte, the other messages two.
+        const auto data2 = kind == 0xC0 || kind == 0xD0 ? std::optional<std::uint32_t>(0) : track.Fixed(1);
         if (!data1 || !data2 || *data1 > 0x7F || *data2 > 0x7F)
             return MidiFault::Malformed;
-        const std::uint8_t kind = status & 0xF0;
         tune.Notes += kind == 0x90 && *data2 > 0;
         if (heard)
             heard({kind, status & 0x0F, *data1, *data2, tick});
@@ -137,43 +131,25 @@ std::optional<MidiFault> ReadTrack(std::span<const std::uint8_t> data, Tune& tun
     return MidiFault::Malformed; // a track must end with its end-of-track event
 }
 
-// Playing time of ticks asked for in rising order, through the tempo changes.
-class Clock {
-public:
-    Clock(const std::map<std::uint64_t, std::uint32_t>& tempi, int division)
-        : next_(tempi.begin()), end_(tempi.end()), division_(division)
-    {
-    }
-
-    double SecondsAt(std::uint64_t tick)
-    {
-        for (; next_ != end_ && next_->first <= tick; ++next_) {
-            seconds_ += Span(next_->first - tick_);
-            tick_ = next_->first;
-            usPerQuarter_ = next_->second;
-        }
-        return seconds_ + Span(tick - tick_);
-    }
-
-private:
-    double Span(std::uint64_t ticks) const { return static_cast<double>(ticks) * usPerQuarter_ / 1e6 / division_; }
-
-    std::map<std::uint64_t, std::uint32_t>::const_iterator next_, end_;
-    int division_;
-    std::uint64_t tick_ = 0;
-    std::uint32_t usPerQuarter_ = 500000;
-    double seconds_ = 0;
-};
-
-// The playing time of every event, in order.
+// The playing time of every event, in order, through the tempo changes.
 std::vector<double> EventTimes(Tune& tune, int division)
 {
     std::sort(tune.Ticks.begin(), tune.Ticks.end());
-    Clock clock(tune.Tempi, division);
     std::vector<double> times;
     times.reserve(tune.Ticks.size());
-    for (std::uint64_t tick : tune.Ticks)
-        times.push_back(clock.SecondsAt(tick));
+    auto tempo = tune.Tempi.begin();
+    std::uint64_t tempoFrom = 0;
+    std::uint32_t usPerQuarter = 500000;
+    double seconds = 0; // at tempoFrom
+    const auto span = [&](std::uint64_t ticks) { return static_cast<double>(ticks) * usPerQuarter / 1e6 / division; };
+    for (std::uint64_t tick : tune.Ticks) {
+        for (; tempo != tune.Tempi.end() && tempo->first <= tick; ++tempo) {
+            seconds += span(tempo->first - tempoFrom);
+            tempoFrom = tempo->first;
+            usPerQuarter = tempo->second;
+        }
+        times.push_back(seconds + span(tick - tempoFrom));
+    }
     return times;
 }
 

@@ -177,24 +177,18 @@ void Music::RenderInto(std::int16_t* frames, int count)
 {
     const std::lock_guard guard(lock_);
     for (int done = 0; done < count;) {
-        if (aheadFrom_ == AheadFrames && !RenderAhead())
-            return; // the mixer's silence stays
+        if (aheadFrom_ == AheadFrames) {
+            FollowRequest();
+            if (phase_ == Phase::Silent)
+                return; // the mixer's silence stays
+            Synthesise();
+            aheadFrom_ = 0;
+        }
         const int taken = std::min(count - done, AheadFrames - aheadFrom_);
         std::copy_n(ahead_.begin() + 2 * aheadFrom_, 2 * taken, frames + 2 * done);
         aheadFrom_ += taken;
         done += taken;
     }
-}
-
-// The next frames of the tune into ahead_; false when none sounds.
-bool Music::RenderAhead()
-{
-    FollowRequest();
-    if (phase_ == Phase::Silent)
-        return false;
-    Synthesise();
-    aheadFrom_ = 0;
-    return true;
 }
 
 void Music::FollowRequest()

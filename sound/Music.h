@@ -64,7 +64,6 @@ private:
     enum class Phase { Silent, Sounding, FadingOut };
 
     void RenderInto(std::int16_t* frames, int count);
-    bool RenderAhead();
     void FollowRequest();
     void Synthesise();
     void FallSilent();

@@ -9,8 +9,12 @@
 #include <exception>
 #include <map>
 
+Q_LOGGING_CATEGORY(lcSound, "pechi.sound", QtCriticalMsg)
+
 namespace pechi::sound {
 namespace {
+
+using Command = SoundThread::Command;
 
 struct Tune {
     std::string Alias;
@@ -18,10 +22,12 @@ struct Tune {
     int Id;
 };
 
-// The open tunes by alias key, and which of them was played last.
+// The user-interface thread's side of the layer: the open tunes by alias key, and which of
+// them was played last.
 struct Channels {
     std::map<std::string, Tune> Open;
     std::string Playing;
+    std::uint64_t PlaySerial = 0;
     MciResult LastResult = MciResult::Ok;
     int LastId = 0;
     std::string EffectFolder;
@@ -41,12 +47,6 @@ SoundThread& Started()
     return thread;
 }
 
-bool Silenced()
-{
-    const SoundThread::State now = Started().Now();
-    return now == SoundThread::State::Silent || now == SoundThread::State::Closed;
-}
-
 // A tune's own soundfont lies beside it, under its name with ".sf2" for its extension.
 std::string SoundFontOf(const std::string& tune)
 {
@@ -60,11 +60,13 @@ MciResult OpenTune(const MciCommand& command)
     const std::string key = AliasKey(command.Alias);
     if (State().Open.contains(key))
         return MciResult::AliasTaken;
-    auto bytes = Silenced() ? std::nullopt : ReadTune(command.Path);
+    const SoundThread::State now = Started().Now();
+    const bool silenced = now == SoundThread::State::Silent || now == SoundThread::State::Closed;
+    auto bytes = silenced ? std::nullopt : ReadTune(command.Path);
     if (!bytes)
         return MciResult::FileError;
     const int id = ++State().LastId;
-    Started().OpenTune(id, std::move(*bytes), SoundFontOf(command.Path));
+    Started().Push({.What = Command::Kind::Open, .Tune = id, .Bytes = std::move(*bytes), .Path = SoundFontOf(command.Path)});
     State().Open.emplace(key, Tune{command.Alias, command.Path, id});
     return MciResult::Ok;
 }
@@ -74,7 +76,7 @@ MciResult PlayTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Started().PlayTune(tune->second.Id);
+    Started().Push({.What = Command::Kind::Play, .Tune = tune->second.Id, .Serial = ++State().PlaySerial});
     State().Playing = key;
     return MciResult::Ok;
 }
@@ -84,7 +86,7 @@ MciResult CloseTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Started().CloseTune(tune->second.Id);
+    Started().Push({.What = Command::Kind::Close, .Tune = tune->second.Id});
     if (State().Playing == key)
         State().Playing.clear();
     State().Open.erase(tune);
@@ -131,7 +133,7 @@ MciResult SendMci(const std::string& command)
 void PlayEffect(const std::string& fileName)
 {
     try {
-        Started().PlayEffect(State().EffectFolder + fileName);
+        Started().Push({.What = Command::Kind::Effect, .Path = State().EffectFolder + fileName});
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "effect failed:" << fileName.c_str() << ":" << error.what();
     }
@@ -162,7 +164,9 @@ std::optional<std::string> OpenPath(const std::string& alias)
 std::string PlayingAlias()
 {
     const auto tune = State().Open.find(State().Playing);
-    if (tune == State().Open.end() || !SoundThread::Instance().TuneSounding(tune->second.Id))
+    const SoundThread& thread = SoundThread::Instance();
+    if (tune == State().Open.end() || thread.Now() == SoundThread::State::Silent ||
+        thread.Now() == SoundThread::State::Closed || thread.Ended() == State().PlaySerial)
         return {};
     return tune->second.Alias;
 }

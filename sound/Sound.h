@@ -24,13 +24,10 @@
 // SDL_DISKAUDIOFILE; SDL_SOUNDFONTS with SDL_FORCE_SOUNDFONTS=1 names a soundfont that
 // every tune plays through instead, loaded whole (the first of a list that loads).
 //
-// Limits, so that no file, however it is made, can hold up the game, its memory or its log
-// (the exact figures are in SoundFiles.h): a tune is at most 4 MiB, 64 tracks, 100,000
-// events and 256 events within any 50 ms; an effect is a PCM WAV of at most 4 MiB and 5 s,
-// one or two channels at 8-96 kHz. Files are read only up to their limit, whatever size
-// they claim; a refused file is logged once, and a failed effect is remembered. The
-// synthesiser plays at most 64 voices, and its own messages go to "pechi.sound", at most
-// 20 in a run.
+// No file, however it is made, can hold up the game, its memory or its log: SoundFiles.h
+// says what a tune and an effect may be, and a refused file is logged once. The
+// synthesiser plays at most 64 voices, and at most 20 of its own messages in a run go to
+// "pechi.sound".
 //
 // At exit: the layer lives in objects that are never destroyed, so no static destructor
 // can touch it. Shutdown() fades out the music, closes the device and ends the sound

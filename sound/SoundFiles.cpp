@@ -36,21 +36,13 @@ QString SystemError(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+struct FileHandle {
+    const int Fd;
     ~FileHandle()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (Fd >= 0)
+            ::close(Fd);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
 };
 
 // The whole file if it is a plain one of at most `largest` bytes, or why not. The size a
@@ -67,8 +59,8 @@ std::variant<Bytes, QString> ReadFile(const std::string& path, std::size_t large
     const QString notPlain = QStringLiteral("not a plain file");
     if (!S_ISREG(status.st_mode))
         return notPlain;
-    const FileHandle file(path);
-    if (file.Fd() < 0 || ::fstat(file.Fd(), &status) != 0)
+    const FileHandle file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.Fd < 0 || ::fstat(file.Fd, &status) != 0)
         return SystemError(errno);
     if (!S_ISREG(status.st_mode))
         return notPlain;
@@ -80,7 +72,7 @@ std::variant<Bytes, QString> ReadFile(const std::string& path, std::size_t large
     for (;;) {
         const std::size_t had = bytes.size();
         bytes.resize(std::min(had + Step, largest + 1));
-        const ssize_t got = ::read(file.Fd(), bytes.data() + had, bytes.size() - had);
+        const ssize_t got = ::read(file.Fd, bytes.data() + had, bytes.size() - had);
         if (got < 0 && errno == EINTR) {
             bytes.resize(had);
             continue;

@@ -96,40 +96,11 @@ void SoundThread::Push(Command command)
     changed_.notify_all();
 }
 
-void SoundThread::OpenTune(int tune, std::vector<std::uint8_t> bytes, std::string soundFont)
-{
-    Push({Command::Kind::Open, tune, 0, std::move(bytes), std::move(soundFont)});
-}
-
-void SoundThread::PlayTune(int tune)
-{
-    soundingTune_ = tune;
-    Push({Command::Kind::Play, tune, ++playSerial_, {}, {}});
-}
-
-void SoundThread::CloseTune(int tune)
-{
-    if (soundingTune_ == tune)
-        soundingTune_ = 0;
-    Push({Command::Kind::Close, tune, 0, {}, {}});
-}
-
-void SoundThread::PlayEffect(std::string path)
-{
-    Push({Command::Kind::Effect, 0, 0, {}, std::move(path)});
-}
-
-bool SoundThread::TuneSounding(int tune) const
-{
-    return tune == soundingTune_ && state_.load() != State::Silent && state_.load() != State::Closed &&
-           tunes_.Ended() != playSerial_;
-}
-
 std::string SoundThread::EffectSounding()
 {
     if (!started_)
         return {};
-    Push({Command::Kind::AskEffect, 0, 0, {}, {}});
+    Push({.What = Command::Kind::AskEffect});
     Settle();
     const std::lock_guard guard(lock_);
     if (state_.load() != State::Open)

@@ -22,36 +22,34 @@ class SoundThread {
 public:
     enum class State { Starting, Open, Silent, Closed };
 
+    struct Command {
+        enum class Kind { Open, Play, Close, Effect, AskEffect } What;
+        int Tune = 0;
+        std::uint64_t Serial = 0; // names a play, for Ended()
+        std::vector<std::uint8_t> Bytes{};
+        std::string Path{}; // of an effect, or of the soundfont of a tune to open
+    };
+
     // Never destroyed: see Shutdown() in Sound.h.
     static SoundThread& Instance();
 
     // User-interface thread, all of them.
     void Start();
     State Now() const { return state_.load(); }
-    void OpenTune(int tune, std::vector<std::uint8_t> bytes, std::string soundFont);
-    void PlayTune(int tune);
-    void CloseTune(int tune);
-    void PlayEffect(std::string path);
-    bool TuneSounding(int tune) const;
+    void Push(Command command);
+    // The serial of the last play whose tune came to its end by itself.
+    std::uint64_t Ended() const { return tunes_.Ended(); }
     std::string EffectSounding();
     void Settle();
     void Shutdown();
 
 private:
-    struct Command {
-        enum class Kind { Open, Play, Close, Effect, AskEffect } What;
-        int Tune = 0;
-        std::uint64_t Serial = 0;
-        std::vector<std::uint8_t> Bytes;
-        std::string Path;
-    };
     // What the thread is busy with, for Shutdown to tell why it does not end in time: its
     // libraries and synthesiser, the audio device (which a sound server may hold up), or
     // a command.
     enum class Stage { Loading, Device, Serving };
 
     SoundThread() = default;
-    void Push(Command command);
 
     // The sound thread.
     void Run() noexcept;
@@ -73,10 +71,7 @@ private:
     bool finished_ = false;        // guarded by lock_
     std::string effectSounding_;   // guarded by lock_: as last asked
 
-    // The user-interface thread's own.
-    bool started_ = false;
-    std::uint64_t playSerial_ = 0;
-    int soundingTune_ = 0;
+    bool started_ = false; // the user-interface thread's own
 
     // The sound thread's own.
     Device device_;

@@ -47,15 +47,13 @@ WaveCheck ReadWave(std::span<const std::uint8_t> bytes)
                                 bits = Little(bytes, body + 14, 2);
             if (!PlainFormat(encoding, channels, rate, bits, blockAlign))
                 return WaveFault::OddFormat;
-            format = WaveSound{static_cast<int>(encoding), static_cast<int>(channels), static_cast<int>(rate),
-                               static_cast<int>(bits), 0, 0};
+            format = WaveSound{static_cast<int>(channels), static_cast<int>(rate), static_cast<int>(bits), 0};
         } else if (Named(bytes, at, "data")) {
             if (!format)
                 return WaveFault::Malformed;
             // A data chunk cut short decodes to what is there.
             format->Frames = static_cast<std::size_t>(std::min<std::uint64_t>(length, present)) /
                              static_cast<std::size_t>(format->Channels * format->Bits / 8);
-            format->DataAt = static_cast<std::size_t>(body);
             return *format;
         }
         at = body + length + (length & 1); // chunks start at even offsets

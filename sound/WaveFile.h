@@ -10,12 +10,10 @@ namespace pechi::sound {
 // The sound a RIFF WAVE file holds, as its format chunk tells and the bytes present in
 // its data chunk bear out.
 struct WaveSound {
-    int Encoding; // 1 for integer PCM, 3 for floating point
     int Channels;
     int Rate; // frames a second
     int Bits; // of each sample
     std::size_t Frames;
-    std::size_t DataAt; // where in the file its frames begin
     double Seconds() const { return static_cast<double>(Frames) / Rate; }
 };
 

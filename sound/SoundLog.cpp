@@ -1,3 +1,0 @@
-#include "SoundLog.h"
-
-Q_LOGGING_CATEGORY(lcSound, "pechi.sound", QtCriticalMsg)
