@@ -11,8 +11,9 @@ namespace pechi::pictures {
 namespace {
 
 // The ratios the build renders every picture at, and the sizes of the icon (see
-// CMakeLists.txt).
-constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3};
+// CMakeLists.txt). 4.5 is for the sizable screens made full screen on a 3840 × 2160
+// screen, which need up to 4.36 device pixels to a layout pixel at any desktop scale.
+constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3, 4.5};
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The rendering made for the screen's ratio, so that no line is resampled; a screen
@@ -33,10 +34,10 @@ QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
     return pixmap;
 }
 
-// A rendering smoothed down, once, to the picture's size in the smaller layout: as the
-// layout's own pieces are, so that it fills the box laid out for it.
-QPixmap ScaledDown(const QPixmap& rendering, qreal screenRatio) {
-    const QSize size = Scaled(QRect(QPoint(), rendering.deviceIndependentSize().toSize())).size();
+// A rendering smoothed down, once, to the picture's size in a layout drawn at another
+// scale: as the layout's own pieces are, so that it fills the box laid out for it.
+QPixmap ScaledDown(const QPixmap& rendering, qreal screenRatio, qreal layoutScale) {
+    const QSize size = Scaled(QRect(QPoint(), rendering.deviceIndependentSize().toSize()), layoutScale).size();
     QPixmap pixmap = rendering.scaled((QSizeF(size) * screenRatio).toSize(), Qt::IgnoreAspectRatio,
                                       Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(screenRatio);
@@ -63,12 +64,16 @@ QPixmap Picture(const QString& name) {
 }
 
 QPixmap Picture(const QString& name, QSize shown) {
+    return Picture(name, shown, LayoutScale());
+}
+
+QPixmap Picture(const QString& name, QSize shown, qreal layoutScale) {
     const qreal screenRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    if (LayoutScale() == 1)
+    if (layoutScale == 1)
         return Rendering(name, RenderedRatio(screenRatio), shown);
-    // The rendering for the device pixels the smaller picture covers, or the next larger.
-    const QPixmap rendering = Rendering(name, RenderedRatio(screenRatio * LayoutScale()), shown);
-    return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio);
+    // The rendering for the device pixels the scaled picture covers, or the next larger.
+    const QPixmap rendering = Rendering(name, RenderedRatio(screenRatio * layoutScale), shown);
+    return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio, layoutScale);
 }
 
 QIcon AppIcon(int largest) {

@@ -22,7 +22,7 @@ const QColor kFocus(0x1e, 0x6f, 0xe0);
 // A frame, dark or (under the mouse) glowing, then a light edge on one side and a
 // shaded one on the other: lit from the top left when raised, from the bottom right
 // when pressed in.
-void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
+void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered, qreal scale)
 {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(kFrame);
@@ -30,28 +30,36 @@ void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     const QColor topLeft = pressed ? kShade : kLight;
     const QColor bottomRight = pressed ? kLight : kShade;
-    const int edge = ScaledPixels(2);
+    const int edge = ScaledPixels(2, scale);
     painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), edge), topLeft);
     painter.fillRect(QRect(inside.left(), inside.top() + edge, edge, inside.height() - edge), topLeft);
     painter.fillRect(QRect(inside.left() + edge, inside.bottom() - edge + 1, inside.width() - edge, edge), bottomRight);
     painter.fillRect(QRect(inside.right() - edge + 1, inside.top() + edge, edge, inside.height() - 2 * edge), bottomRight);
     if (hovered) {
-        const qreal glow = ScaledPixels(2);
+        const qreal glow = ScaledPixels(2, scale);
         painter.setPen(QPen(kHoverFrame, glow));
         painter.drawRect(QRectF(rect).adjusted(glow / 2, glow / 2, -glow / 2, -glow / 2));
     }
 }
 
-// A ring inside the button's edge, clear of its word, that no player can miss.
-void DrawFocus(QPainter& painter, QRect rect, int inset)
+// A ring inside the button's edge, clear of its word, that no player can miss; its corners
+// round more on a larger layout, never less than on the layout's own.
+void DrawFocus(QPainter& painter, QRect rect, int inset, qreal scale)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kFocus, ScaledPixels(2)));
+    painter.setPen(QPen(kFocus, ScaledPixels(2, scale)));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 3, 3);
+    const qreal corner = std::max<qreal>(3, 3 * scale);
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), corner, corner);
 }
 
 } // namespace
+
+void GameButton::SetScale(qreal scale)
+{
+    scale_ = scale;
+    update();
+}
 
 void GameButton::keyPressEvent(QKeyEvent* event)
 {
@@ -73,7 +81,7 @@ void GameButton::paintEvent(QPaintEvent*)
         option.state |= QStyle::State_KeyboardFocusChange;
     painter.drawControl(QStyle::CE_PushButton, option);
     if (hasFocus())
-        DrawFocus(painter, rect(), ScaledPixels(2));
+        DrawFocus(painter, rect(), ScaledPixels(2, scale_), scale_);
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)
@@ -108,7 +116,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kPressedDim);
     else if (hovered)
         painter.fillRect(rect(), kHoverGlow);
-    DrawRaisedEdge(painter, rect(), pressed, hovered);
+    DrawRaisedEdge(painter, rect(), pressed, hovered, Scale());
     if (hasFocus())
-        DrawFocus(painter, rect(), ScaledPixels(4));
+        DrawFocus(painter, rect(), ScaledPixels(4, Scale()), Scale());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Twips.h"
+
 #include <QPushButton>
 
 // A push button that also answers Enter while it holds the focus, as players expect,
@@ -9,9 +11,17 @@ class GameButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The scale its screen's layout is drawn at, which its edges and focus ring follow.
+    void SetScale(qreal scale);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+    qreal Scale() const { return scale_; }
+
+private:
+    qreal scale_ = LayoutScale();
 };
 
 // A menu button that shows only its picture, centred and cut to the button, with a

@@ -16,6 +16,12 @@ constexpr int BandLines = 32;
 
 PictureBox::PictureBox(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
+void PictureBox::SetPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

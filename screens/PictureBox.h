@@ -9,6 +9,9 @@ class PictureBox : public QWidget {
 public:
     PictureBox(const QPixmap& picture, QWidget* parent);
 
+    // A new picture, drawn at once.
+    void SetPicture(const QPixmap& picture);
+
     // For a box on a window that is closing for good: the picture is not drawn again.
     void ReleasePicture() { picture_ = QPixmap(); }
 

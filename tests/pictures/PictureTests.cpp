@@ -57,8 +57,8 @@ TEST(Pictures, EveryScreenRatioGetsTheRenderingMadeForIt) {
     const struct {
         qreal screen;
         qreal rendering;
-    } cases[] = {{1, 1},   {1.25, 1.25}, {1.5, 1.5}, {1.75, 1.75}, {2, 2},
-                 {3, 3},   {0.5, 1},     {1.1, 1.25}, {2.5, 3},    {4, 3}};
+    } cases[] = {{1, 1},   {1.25, 1.25}, {1.5, 1.5}, {1.75, 1.75}, {2, 2},   {3, 3},
+                 {4.5, 4.5}, {0.5, 1},   {1.1, 1.25}, {2.5, 3},    {4, 4.5}, {6, 4.5}};
     for (const auto& [screen, rendering] : cases) {
         SCOPED_TRACE(screen);
         const QPixmap pixmap = Picture(QStringLiteral("LogoPicture"), screen);

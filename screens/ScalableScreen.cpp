@@ -1,0 +1,83 @@
+#include "ScalableScreen.h"
+
+#include "GameButton.h"
+#include "Pictures.h"
+#include "Twips.h"
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale()) {}
+
+void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont> font)
+{
+    pieces_.push_back({control, fullSize, std::move(font)});
+    Lay(pieces_.back());
+}
+
+void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
+{
+    pictures_.push_back({name, shown, std::move(show)});
+    Show(pictures_.back());
+}
+
+void ScalableScreen::Lay(const Piece& piece) const
+{
+    // Only the window's own controls move with the centred layout; those inside them keep
+    // their place in their box.
+    const QPoint origin = piece.control->parentWidget() == this ? origin_ : QPoint();
+    piece.control->setGeometry(Scaled(piece.fullSize, scale_).translated(origin));
+    if (piece.font) {
+        QFont font = *piece.font;
+        if (scale_ != LayoutScale())
+            font.setPointSizeF(font.pointSizeF() * scale_ / LayoutScale());
+        piece.control->setFont(font);
+    }
+    if (auto* button = qobject_cast<GameButton*>(piece.control))
+        button->SetScale(scale_);
+}
+
+void ScalableScreen::Show(const ShownPicture& picture) const
+{
+    picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+}
+
+void ScalableScreen::LayOut(qreal scale, QPoint origin)
+{
+    if (scale == scale_ && origin == origin_)
+        return;
+    const bool rescaled = scale != scale_;
+    scale_ = scale;
+    origin_ = origin;
+    for (const Piece& piece : pieces_)
+        Lay(piece);
+    if (rescaled)
+        for (const ShownPicture& picture : pictures_)
+            Show(picture);
+}
+
+void ScalableScreen::resizeEvent(QResizeEvent* event)
+{
+    ScreenWindow::resizeEvent(event);
+    const QSize window = event->size();
+    // Never smaller than the game's scale: a window made smaller than its layout cuts it.
+    const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
+    const qreal scale = std::max(LayoutScale(), fit);
+    const QSize drawn = Scaled(QRect(QPoint(), fullSize_), scale).size();
+    LayOut(scale, QPoint(std::max(0, (window.width() - drawn.width()) / 2),
+                         std::max(0, (window.height() - drawn.height()) / 2)));
+}
+
+void ScalableScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Keys come here that the focused control had no use for.
+    const bool toggle = event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen());
+    if (!toggle) {
+        ScreenWindow::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
