@@ -79,9 +79,35 @@ void GameButton::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     if (hasFocus())
         option.state |= QStyle::State_KeyboardFocusChange;
-    painter.drawControl(QStyle::CE_PushButton, option);
+    if (scale_ == LayoutScale())
+        painter.drawControl(QStyle::CE_PushButton, option);
+    else
+        DrawEnlarged(painter, option);
     if (hasFocus())
         DrawFocus(painter, rect(), ScaledPixels(2, scale_), scale_);
+}
+
+void GameButton::DrawEnlarged(QPainter& painter, QStyleOptionButton option) const
+{
+    // The style draws a button's edges a pixel wide at any size. On a layout drawn larger
+    // than the game's scale, the button without its word is drawn at its size at the game's
+    // scale, onto a surface of as many more device pixels to the pixel as the layout is
+    // larger, and copied pixel for pixel; the word is drawn in its enlarged font.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    const int gameWidth = std::max(1, int(std::lround(width() * LayoutScale() / scale_)));
+    QPixmap surface(device);
+    surface.setDevicePixelRatio(qreal(device.width()) / gameWidth);
+    surface.fill(Qt::transparent);
+    QStyleOptionButton edges = option;
+    edges.rect = QRect(QPoint(), QSizeF(surface.deviceIndependentSize()).toSize());
+    edges.text.clear();
+    {
+        QPainter onSurface(&surface);
+        style()->drawControl(QStyle::CE_PushButton, &edges, &onSurface, this);
+    }
+    painter.drawPixmap(QRectF(rect()), surface, QRectF(surface.rect()));
+    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 // A push button that also answers Enter while it holds the focus, as players expect,
 // and shows that focus from the moment its screen opens.
@@ -21,6 +22,8 @@ protected:
     qreal Scale() const { return scale_; }
 
 private:
+    void DrawEnlarged(QPainter& painter, QStyleOptionButton option) const;
+
     qreal scale_ = LayoutScale();
 };
 
