@@ -53,9 +53,14 @@ void ScalableScreen::LayOut(qreal scale, QPoint origin)
     origin_ = origin;
     for (const Piece& piece : pieces_)
         Lay(piece);
-    if (rescaled)
-        for (const ShownPicture& picture : pictures_)
+    if (rescaled) {
+        // Each picture is let go before it is made anew, so that a full-screen set and the
+        // next are never held together.
+        for (const ShownPicture& picture : pictures_) {
+            picture.show(QPixmap());
             Show(picture);
+        }
+    }
 }
 
 void ScalableScreen::resizeEvent(QResizeEvent* event)
