@@ -1,15 +1,22 @@
 #include "ScalableScreen.h"
 
 #include "GameButton.h"
+#include "PictureBox.h"
 #include "Pictures.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
 
-ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale()) {}
+ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale())
+{
+    // The window's own background is drawn by paintEvent, a band at a time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont> font)
 {
@@ -61,6 +68,14 @@ void ScalableScreen::LayOut(qreal scale, QPoint origin)
             Show(picture);
         }
     }
+}
+
+void ScalableScreen::paintEvent(QPaintEvent* event)
+{
+    // Around the controls and in the margins of a larger window, the window's background
+    // is a region of many rectangles and, full screen, of a thousand lines.
+    QPainter painter(this);
+    DrawInBands(painter, event->region(), [&] { painter.fillRect(rect(), palette().window()); });
 }
 
 void ScalableScreen::resizeEvent(QResizeEvent* event)

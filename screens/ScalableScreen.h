@@ -33,6 +33,7 @@ protected:
     // at every new scale: as much of it as a box of the full size `shown` holds, or all of it.
     void ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show);
 
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

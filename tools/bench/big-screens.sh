@@ -31,12 +31,17 @@ size_of() {
     echo "${WIDTH}x$HEIGHT"
 }
 focus() { until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do xdotool windowactivate "$1" 2>/dev/null || true; sleep 0.1; done; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
 # Milliseconds to the first whole frame at a new size once the command given has been
-# sent to resize the window $1.
+# sent to resize the window $2 of the game $1; the game's processor time meanwhile (in
+# steps of 1000/CLK_TCK ms) goes to $work/<the file named by $3>.cpu.
 frame_ms() {
-    local window=$1
-    shift
+    local pid=$1 window=$2 figure=$3 ticks
+    shift 3
+    ticks=$(cpu_ticks "$pid")
     "$watch" "$window" "$@" | awk '$1 == "frame" { print $2 }'
+    echo $((($(cpu_ticks "$pid") - ticks) * 1000 / hz)) >>"$work/$figure.cpu"
 }
 
 # Waits for the window $1 to be (=) or not to be (!=) of the size $3, then for its picture.
@@ -66,7 +71,7 @@ run() {
     sleep 1
     if [ "$mode" = full ]; then
         [ "$(size_of "$play")" = 642x498 ] || fail "the play screen is $(size_of "$play")"
-        frame_ms "$play" xdotool key F11 >"$work/first.ms" || true
+        frame_ms "$pid" "$play" first xdotool key F11 >"$work/first.ms" || true
         if ! [ -s "$work/first.ms" ]; then
             echo "  this game has no full screen"
             kill -9 "$pid"
@@ -78,13 +83,13 @@ run() {
         for _ in 1 2 3 4 5; do
             xdotool key F11
             wait_size "$play" = 642x498
-            frame_ms "$play" xdotool key F11 >>"$work/f11.ms"
+            frame_ms "$pid" "$play" f11 xdotool key F11 >>"$work/f11.ms"
             wait_size "$play" = 1920x1080
         done
         xdotool key F11
         wait_size "$play" = 642x498
         for _ in 1 2 3 4 5; do
-            frame_ms "$play" wmctrl -i -r "$play" -b add,maximized_vert,maximized_horz >>"$work/maximise.ms"
+            frame_ms "$pid" "$play" maximise wmctrl -i -r "$play" -b add,maximized_vert,maximized_horz >>"$work/maximise.ms"
             wait_size "$play" != 642x498
             wmctrl -i -r "$play" -b remove,maximized_vert,maximized_horz
             wait_size "$play" = 642x498
@@ -130,4 +135,6 @@ if [ -s "$work/full.peak" ]; then
         "at most 100 ms"
     printf '%-58s %10s   %s\n' "maximise to the first whole maximised frame (ms)" "$(median <"$work/maximise.ms")" \
         "at most 100 ms"
+    printf '%-58s %10s   %s\n' "  the game's processor time in it: first F11, later, maximise (ms)" \
+        "$(median <"$work/first.cpu") $(median <"$work/f11.cpu") $(median <"$work/maximise.cpu")" -
 fi
