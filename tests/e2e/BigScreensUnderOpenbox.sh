@@ -240,29 +240,31 @@ xdotool key Return
 read -r s x y w h < <(fitted 1280x1024 642x498)
 # The hit count's figure in the window, as ImageMagick crops it.
 count_box=$(awk -v s="$s" -v x="$x" -v y="$y" 'BEGIN { printf "%dx%d+%d+%d", 89 * s, 57 * s, x + 480 * s, y + 256 * s }')
-# Where a mole that is up has its head, in each hole: grass in every other picture of a hole.
-heads=""
+# Where a mole that is up has its head, in each hole (grass in every other picture of a
+# hole), as the byte of its red in the window's picture taken raw (three bytes a pixel).
+heads=()
 for hole in 0 1 2 3 4; do
     read -r bx by _ _ <<<"${holes[$hole]}"
-    at=$(awk "BEGIN { print int($x + ($bx + 70) * $s) \",\" int($y + ($by + 20) * $s) }")
-    heads+="%[fx:int(255*p{$at}.r)] %[fx:int(255*p{$at}.g)] "
+    heads+=("$(awk "BEGIN { print 3 * (int($y + ($by + 20) * $s) * 1280 + int($x + ($bx + 70) * $s)) }")")
 done
+# The hit count's figure in the raw picture $1.
+hit_count_figure() { convert -size 1280x1024 -depth 8 "rgb:$1" -crop "$count_box" +repage "$2"; }
 declare -A hit=()
 hits=0
 deadline=$((SECONDS + 90))
 while ((hits < 3 || ${#hit[@]} < 2)) && ((SECONDS < deadline)); do
-    import -window "$play" "$work/round.ppm"
-    read -r -a colours < <(convert "$work/round.ppm" -format "$heads\n" info:)
+    import -window "$play" -depth 8 "rgb:$work/round.rgb"
     for hole in 0 1 2 3 4; do
-        ((colours[2 * hole] > colours[2 * hole + 1] + 25)) || continue
-        convert "$work/round.ppm" -crop "$count_box" +repage "$work/count-before.png"
+        read -r red green _ < <(od -An -tu1 -j "${heads[$hole]}" -N3 "$work/round.rgb")
+        ((red > green + 25)) || continue
         xdotool key "${keys[$hole]}"
-        import -window "$play" "$work/after.ppm"
-        convert "$work/after.ppm" -crop "$count_box" +repage "$work/count-after.png"
+        import -window "$play" -depth 8 "rgb:$work/after.rgb"
+        hit_count_figure "$work/round.rgb" "$work/count-before.png"
+        hit_count_figure "$work/after.rgb" "$work/count-after.png"
         if [ "$(compare -metric AE "$work/count-before.png" "$work/count-after.png" null: 2>&1)" != 0 ]; then
             hit[$hole]=yes
             hits=$((hits + 1))
-            convert "$work/after.ppm" "$shots/big-play-1280x1024-round.png"
+            convert -size 1280x1024 -depth 8 "rgb:$work/after.rgb" "$shots/big-play-1280x1024-round.png"
         fi
         break
     done
