@@ -117,7 +117,7 @@ for i in $(seq "$runs"); do
 done
 kill "$xvfb_pid"
 echo
-echo "ぺちころ $(git describe --always --dirty 2>/dev/null), $(nproc) cores; medians of $runs runs"
+echo "$game ($(git describe --always --dirty 2>/dev/null) here), $(nproc) cores, load $(cut -d" " -f1-3 /proc/loadavg); medians of $runs runs"
 printf '%-58s %10s   %s\n' figure value aim
 printf '%-58s %10s   %s\n' "peak memory VmHWM, round at the layout's size (MiB)" \
     "$(median <"$work/layout.peak" | awk '{ printf "%.1f", $1 / 1024 }')" -
