@@ -32,7 +32,7 @@ struct Errors {
 constexpr J_COLOR_SPACE kRgb32 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // Nothing made after the setjmp has a destructor for the jump back to skip.
-bool Decode(const QByteArray& bytes, QSize most, std::vector<JSAMPLE>& row, QImage& image) {
+bool Decode(const QByteArray& bytes, QSize most, int eighths, std::vector<JSAMPLE>& row, QImage& image) {
     jpeg_decompress_struct info{};
     Errors errors;
     info.err = jpeg_std_error(&errors.manager);
@@ -46,6 +46,8 @@ bool Decode(const QByteArray& bytes, QSize most, std::vector<JSAMPLE>& row, QIma
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = kRgb32;
+    info.scale_num = static_cast<unsigned>(eighths);
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
     const QSize whole(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     image = QImage(most.isValid() ? whole.boundedTo(most) : whole, QImage::Format_RGB32);
@@ -73,13 +75,13 @@ bool Decode(const QByteArray& bytes, QSize most, std::vector<JSAMPLE>& row, QIma
 
 }  // namespace
 
-QImage JpegPicture(const QString& resourcePath, QSize most) {
+QImage JpegPicture(const QString& resourcePath, QSize most, int eighths) {
     const QResource resource(resourcePath);
     if (!resource.isValid())
         return {};
     QImage image;
     std::vector<JSAMPLE> row;
-    return Decode(resource.uncompressedData(), most, row, image) ? image : QImage();
+    return Decode(resource.uncompressedData(), most, eighths, row, image) ? image : QImage();
 }
 
 }  // namespace pechi::pictures

@@ -5,14 +5,18 @@
 
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace pechi::pictures {
 namespace {
 
 // The ratios the build renders every picture at, and the sizes of the icon (see
-// CMakeLists.txt).
-constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3};
+// CMakeLists.txt). 4.5 is for the sizable screens made full screen on a 3840 × 2160
+// screen, which need up to 4.36 device pixels to a layout pixel at any desktop scale.
+constexpr qreal kRenderedRatios[] = {1, 1.25, 1.5, 1.75, 2, 3, 4.5};
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // The rendering made for the screen's ratio, so that no line is resampled; a screen
@@ -25,20 +29,45 @@ qreal RenderedRatio(qreal screenRatio) {
     return kRenderedRatios[std::size(kRenderedRatios) - 1];
 }
 
-QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
+QString RenderingPath(const QString& name, qreal ratio) {
     const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+    return QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix);
+}
+
+QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
     const QSize most = shown.isValid() ? (QSizeF(shown) * ratio).toSize() : QSize();
-    QPixmap pixmap = QPixmap::fromImage(JpegPicture(QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix), most));
+    QPixmap pixmap = QPixmap::fromImage(JpegPicture(RenderingPath(name, ratio), most));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 
-// A rendering smoothed down, once, to the picture's size in the smaller layout: as the
-// layout's own pieces are, so that it fills the box laid out for it.
-QPixmap ScaledDown(const QPixmap& rendering, qreal screenRatio) {
-    const QSize size = Scaled(QRect(QPoint(), rendering.deviceIndependentSize().toSize())).size();
-    QPixmap pixmap = rendering.scaled((QSizeF(size) * screenRatio).toSize(), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
+// A picture's size in the layout, from a decoding of it at a ratio: a part of a pixel at
+// its edge is the rendering's, not the picture's.
+QSize OwnSize(const QImage& decoded, qreal ratio) {
+    return QSize(int(decoded.width() / ratio + 1e-6), int(decoded.height() / ratio + 1e-6));
+}
+
+// A picture for a layout drawn at another scale: the rendering for the device pixels it
+// covers there, or the next larger, decoded at the fewest eighths of it that still cover
+// them, and smoothed, once, to the picture's size at that scale, as the layout's own
+// pieces are, so that it fills the box laid out for it.
+QPixmap AtScale(const QString& name, QSize shown, qreal screenRatio, qreal layoutScale) {
+    const qreal needed = screenRatio * layoutScale;
+    const qreal ratio = RenderedRatio(needed);
+    const int eighths = std::clamp(int(std::ceil(8 * needed / ratio - 1e-6)), 1, 8);
+    const qreal decodedRatio = ratio * eighths / 8;
+    const QSize most = shown.isValid() ? QSize(qCeil(shown.width() * decodedRatio), qCeil(shown.height() * decodedRatio))
+                                       : QSize();
+    const QImage decoded = JpegPicture(RenderingPath(name, ratio), most, eighths);
+    if (decoded.isNull())
+        return {};
+    const QSize size = Scaled(QRect(QPoint(), OwnSize(decoded, decodedRatio)), layoutScale).size();
+    // Kept in three bytes to the pixel, not four: a play screen full screen on a 1920 × 1080
+    // screen holds 5 MB of pictures so, which Qt draws as fast and to the same pixels.
+    QPixmap pixmap = QPixmap::fromImage(
+        decoded.scaled((QSizeF(size) * screenRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888),
+        Qt::NoFormatConversion);
     pixmap.setDevicePixelRatio(screenRatio);
     return pixmap;
 }
@@ -63,12 +92,14 @@ QPixmap Picture(const QString& name) {
 }
 
 QPixmap Picture(const QString& name, QSize shown) {
+    return Picture(name, shown, LayoutScale());
+}
+
+QPixmap Picture(const QString& name, QSize shown, qreal layoutScale) {
     const qreal screenRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    if (LayoutScale() == 1)
+    if (layoutScale == 1)
         return Rendering(name, RenderedRatio(screenRatio), shown);
-    // The rendering for the device pixels the smaller picture covers, or the next larger.
-    const QPixmap rendering = Rendering(name, RenderedRatio(screenRatio * LayoutScale()), shown);
-    return rendering.isNull() ? rendering : ScaledDown(rendering, screenRatio);
+    return AtScale(name, shown, screenRatio, layoutScale);
 }
 
 QIcon AppIcon(int largest) {

@@ -15,6 +15,8 @@ QPixmap Picture(const QString& name);
 // As much of it from its top-left corner as a box of that full layout size shows: a
 // picture larger than its box is never decoded beyond it.
 QPixmap Picture(const QString& name, QSize shown);
+// The same for a layout drawn at a scale of its own: a window made larger than its layout.
+QPixmap Picture(const QString& name, QSize shown, qreal layoutScale);
 
 // The game's icon at every size the build renders for the desktop, up to largest pixels.
 QIcon AppIcon(int largest = 256);

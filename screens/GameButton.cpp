@@ -22,7 +22,7 @@ const QColor kFocus(0x1e, 0x6f, 0xe0);
 // A frame, dark or (under the mouse) glowing, then a light edge on one side and a
 // shaded one on the other: lit from the top left when raised, from the bottom right
 // when pressed in.
-void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
+void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered, qreal scale)
 {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(kFrame);
@@ -30,28 +30,36 @@ void DrawRaisedEdge(QPainter& painter, QRect rect, bool pressed, bool hovered)
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     const QColor topLeft = pressed ? kShade : kLight;
     const QColor bottomRight = pressed ? kLight : kShade;
-    const int edge = ScaledPixels(2);
+    const int edge = ScaledPixels(2, scale);
     painter.fillRect(QRect(inside.left(), inside.top(), inside.width(), edge), topLeft);
     painter.fillRect(QRect(inside.left(), inside.top() + edge, edge, inside.height() - edge), topLeft);
     painter.fillRect(QRect(inside.left() + edge, inside.bottom() - edge + 1, inside.width() - edge, edge), bottomRight);
     painter.fillRect(QRect(inside.right() - edge + 1, inside.top() + edge, edge, inside.height() - 2 * edge), bottomRight);
     if (hovered) {
-        const qreal glow = ScaledPixels(2);
+        const qreal glow = ScaledPixels(2, scale);
         painter.setPen(QPen(kHoverFrame, glow));
         painter.drawRect(QRectF(rect).adjusted(glow / 2, glow / 2, -glow / 2, -glow / 2));
     }
 }
 
-// A ring inside the button's edge, clear of its word, that no player can miss.
-void DrawFocus(QPainter& painter, QRect rect, int inset)
+// A ring inside the button's edge, clear of its word, that no player can miss; its corners
+// round more on a larger layout, never less than on the layout's own.
+void DrawFocus(QPainter& painter, QRect rect, int inset, qreal scale)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kFocus, ScaledPixels(2)));
+    painter.setPen(QPen(kFocus, ScaledPixels(2, scale)));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), 3, 3);
+    const qreal corner = std::max<qreal>(3, 3 * scale);
+    painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), corner, corner);
 }
 
 } // namespace
+
+void GameButton::SetScale(qreal scale)
+{
+    scale_ = scale;
+    update();
+}
 
 void GameButton::keyPressEvent(QKeyEvent* event)
 {
@@ -71,9 +79,35 @@ void GameButton::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     if (hasFocus())
         option.state |= QStyle::State_KeyboardFocusChange;
-    painter.drawControl(QStyle::CE_PushButton, option);
+    if (scale_ == LayoutScale())
+        painter.drawControl(QStyle::CE_PushButton, option);
+    else
+        DrawEnlarged(painter, option);
     if (hasFocus())
-        DrawFocus(painter, rect(), ScaledPixels(2));
+        DrawFocus(painter, rect(), ScaledPixels(2, scale_), scale_);
+}
+
+void GameButton::DrawEnlarged(QPainter& painter, QStyleOptionButton option) const
+{
+    // The style draws a button's edges a pixel wide at any size. On a layout drawn larger
+    // than the game's scale, the button without its word is drawn at its size at the game's
+    // scale, onto a surface of as many more device pixels to the pixel as the layout is
+    // larger, and copied pixel for pixel; the word is drawn in its enlarged font.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    const int gameWidth = std::max(1, int(std::lround(width() * LayoutScale() / scale_)));
+    QPixmap surface(device);
+    surface.setDevicePixelRatio(qreal(device.width()) / gameWidth);
+    surface.fill(Qt::transparent);
+    QStyleOptionButton edges = option;
+    edges.rect = QRect(QPoint(), QSizeF(surface.deviceIndependentSize()).toSize());
+    edges.text.clear();
+    {
+        QPainter onSurface(&surface);
+        style()->drawControl(QStyle::CE_PushButton, &edges, &onSurface, this);
+    }
+    painter.drawPixmap(QRectF(rect()), surface, QRectF(surface.rect()));
+    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)
@@ -108,7 +142,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kPressedDim);
     else if (hovered)
         painter.fillRect(rect(), kHoverGlow);
-    DrawRaisedEdge(painter, rect(), pressed, hovered);
+    DrawRaisedEdge(painter, rect(), pressed, hovered, Scale());
     if (hasFocus())
-        DrawFocus(painter, rect(), ScaledPixels(4));
+        DrawFocus(painter, rect(), ScaledPixels(4, Scale()), Scale());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Twips.h"
+
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 // A push button that also answers Enter while it holds the focus, as players expect,
 // and shows that focus from the moment its screen opens.
@@ -9,9 +12,19 @@ class GameButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // The scale its screen's layout is drawn at, which its edges and focus ring follow.
+    void SetScale(qreal scale);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+    qreal Scale() const { return scale_; }
+
+private:
+    void DrawEnlarged(QPainter& painter, QStyleOptionButton option) const;
+
+    qreal scale_ = LayoutScale();
 };
 
 // A menu button that shows only its picture, centred and cut to the button, with a

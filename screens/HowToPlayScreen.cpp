@@ -1,9 +1,9 @@
 #include "HowToPlayScreen.h"
 
 #include "Fonts.h"
-#include "ImageControl.h"
 #include "GameButton.h"
-#include "Pictures.h"
+#include "ImageControl.h"
+#include "PictureBox.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -11,7 +11,7 @@
 namespace {
 
 struct TextLine {
-    QRect layout; // at the layout's own size: the scale is chosen after this table is made
+    QRect layout; // at the layout's own size
     const char* text;
 };
 
@@ -29,39 +29,45 @@ constexpr TextLine Rules[] = {
     {FullSizeTwipRect(480, 5640, 3495, 255), "したのもぐらをたたく　　・・・　↓"},
 };
 
-QLabel* TextLabel(const QString& text, QRect geometry, const QFont& font, QWidget* parent)
+QLabel* TextLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
+// Where the layout puts the window at its own size.
+constexpr QRect Layout = FullSizeTwipRect(3615, 1575, 6705, 7440);
+
 } // namespace
 
-HowToPlayScreen::HowToPlayScreen()
+HowToPlayScreen::HowToPlayScreen() : ScalableScreen(Layout.size())
 {
     setWindowTitle(QStringLiteral("あそびかた"));
     ShowGameIcon();
-    setGeometry(TwipRect(3615, 1575, 6705, 7440));
-    SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
+    setGeometry(Scaled(Layout));
+    // The menu's background, drawn from the layout's top-left corner and cut at its edges.
+    auto* background = new PictureBox(QPixmap(), this);
+    Place(background, QRect(QPoint(), Layout.size()));
+    ShowPicture(QStringLiteral("MenuBackPicture"), QSize(),
+                [background](const QPixmap& picture) { background->SetPicture(picture); });
 
-    ImageControl(pechi::pictures::Picture(QStringLiteral("HowtoHeadPicture")), TwipRect(720, 120, 5250, 1500), this);
+    QLabel* heading = ImageControl(QPixmap(), QRect(), this);
+    Place(heading, FullSizeTwipRect(720, 120, 5250, 1500));
+    ShowPicture(QStringLiteral("HowtoHeadPicture"), QSize(), [heading](const QPixmap& picture) { heading->setPixmap(picture); });
 
     const QFont small = GameFont(Gothic, 9, true);
     for (const TextLine& line : Rules)
-        TextLabel(QString::fromUtf8(line.text), Scaled(line.layout), small, this);
-    auto* keysHeading = TextLabel(QStringLiteral("～もぐらのたたきかた～"), TwipRect(1200, 3600, 4215, 375),
-                                  GameFont(Gothic, 18, true), this);
+        Place(TextLabel(QString::fromUtf8(line.text), this), line.layout, small);
+    auto* keysHeading = TextLabel(QStringLiteral("～もぐらのたたきかた～"), this);
+    Place(keysHeading, FullSizeTwipRect(1200, 3600, 4215, 375), GameFont(Gothic, 18, true));
     QPalette red = keysHeading->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     keysHeading->setPalette(red);
 
     auto* backButton = new GameButton(QStringLiteral("もどる"), this);
     backButton->setObjectName(QStringLiteral("backButton"));
-    backButton->setGeometry(TwipRect(4560, 4560, 1935, 735));
-    backButton->setFont(GameFont(PGothic, 15.75, true));
+    Place(backButton, FullSizeTwipRect(4560, 4560, 1935, 735), GameFont(PGothic, 15.75, true));
     backButton->setFocus();
     connect(backButton, &QPushButton::clicked, this, [this] {
         Unload();

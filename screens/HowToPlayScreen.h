@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScreenWindow.h"
+#include "ScalableScreen.h"
 
 // How to play: the rules in four steps and the key of each hole, and a way back.
-class HowToPlayScreen : public ScreenWindow {
+class HowToPlayScreen : public ScalableScreen {
     Q_OBJECT
 public:
     HowToPlayScreen();

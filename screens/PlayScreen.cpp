@@ -18,12 +18,9 @@
 
 namespace {
 
-QLabel* FigureLabel(const QString& text, QRect geometry, const QFont& font, QWidget* parent,
-                    Qt::Alignment alignment = Qt::AlignLeft, QColor colour = {})
+QLabel* FigureLabel(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft, QColor colour = {})
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setFont(font);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setAutoFillBackground(true);
     if (colour.isValid()) {
@@ -47,49 +44,57 @@ void SetRunning(QTimer* timer, bool on)
 } // namespace
 
 PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolder, pechi::RandomSource random)
+    : ScalableScreen(Layout.size())
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
     ShowGameIcon();
     setGeometry(Scaled(Layout));
 
     const QRect grass = FullSizeTwipRect(120, 120, 6855, 7215);
-    auto* field = new PictureBox(pechi::pictures::Picture(QStringLiteral("GrassPicture"), grass.size()), this);
-    field->setGeometry(Scaled(grass));
+    auto* field = new PictureBox(QPixmap(), this);
+    Place(field, grass);
+    ShowPicture(QStringLiteral("GrassPicture"), grass.size(), [field](const QPixmap& picture) { field->SetPicture(picture); });
+    const QRect holePlaces[] = {FullSizeTwipRect(2520, 120, 2100, 2100), FullSizeTwipRect(120, 2760, 2100, 2100),
+                                FullSizeTwipRect(2400, 2040, 2100, 2100), FullSizeTwipRect(4560, 2640, 2100, 2100),
+                                FullSizeTwipRect(2400, 4200, 2100, 2100)};
+    for (int hole = 0; hole < pechi::HoleCount; ++hole) {
+        holes[hole] = ImageControl(QPixmap(), QRect(), field);
+        holes[hole]->setObjectName(QStringLiteral("hole%1").arg(hole));
+        Place(holes[hole], holePlaces[hole]);
+    }
+    holeShows.fill(pechi::HoleEmptyPicture);
     const char* pictureNames[] = {"HoleEmptyPicture", "HolePeekPicture", "HoleUpPicture", "HitPicture"};
     for (int picture = 0; picture < pechi::HolePictureCount; ++picture)
-        holePictures[picture] = pechi::pictures::Picture(QString::fromLatin1(pictureNames[picture]));
-    const QRect holePlaces[] = {TwipRect(2520, 120, 2100, 2100), TwipRect(120, 2760, 2100, 2100),
-                                TwipRect(2400, 2040, 2100, 2100), TwipRect(4560, 2640, 2100, 2100),
-                                TwipRect(2400, 4200, 2100, 2100)};
-    for (int hole = 0; hole < pechi::HoleCount; ++hole) {
-        holes[hole] = ImageControl(holePictures[pechi::HoleEmptyPicture], holePlaces[hole], field);
-        holes[hole]->setObjectName(QStringLiteral("hole%1").arg(hole));
-    }
+        ShowPicture(QString::fromLatin1(pictureNames[picture]), QSize(),
+                    [this, picture](const QPixmap& pixmap) { ShowHolePicture(picture, pixmap); });
 
     const QFont heading = GameFont(PGothic, 18, true);
     const QFont figure = GameFont(PGothic, 48, false);
-    FigureLabel(QStringLiteral("れべる"), TwipRect(7080, 120, 1215, 375), heading, this, Qt::AlignLeft, Navy);
-    levelNameLabel = FigureLabel(QStringLiteral("かんたん"), TwipRect(7080, 720, 2295, 735),
-                                 GameFont(PGothic, 27.75, true), this, Qt::AlignHCenter, QColor(255, 128, 255));
-    FigureLabel(QStringLiteral("のこりじかん"), TwipRect(7080, 1800, 2055, 375), heading, this, Qt::AlignLeft, Navy);
-    timeLeftLabel = FigureLabel(QStringLiteral("0"), TwipRect(7080, 2160, 2295, 855), figure, this, Qt::AlignHCenter);
-    FigureLabel(QStringLiteral("たたいたかず"), TwipRect(7080, 3360, 2295, 375), heading, this, Qt::AlignLeft, Navy);
-    hitCountLabel = FigureLabel(QStringLiteral("0"), TwipRect(7200, 3840, 1335, 855), figure, this, Qt::AlignRight);
-    FigureLabel(QStringLiteral("ひき"), TwipRect(8640, 4320, 855, 375), heading, this, Qt::AlignLeft, Navy);
+    Place(FigureLabel(QStringLiteral("れべる"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(7080, 120, 1215, 375), heading);
+    levelNameLabel = FigureLabel(QStringLiteral("かんたん"), this, Qt::AlignHCenter, QColor(255, 128, 255));
+    Place(levelNameLabel, FullSizeTwipRect(7080, 720, 2295, 735), GameFont(PGothic, 27.75, true));
+    Place(FigureLabel(QStringLiteral("のこりじかん"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(7080, 1800, 2055, 375),
+          heading);
+    timeLeftLabel = FigureLabel(QStringLiteral("0"), this, Qt::AlignHCenter);
+    Place(timeLeftLabel, FullSizeTwipRect(7080, 2160, 2295, 855), figure);
+    Place(FigureLabel(QStringLiteral("たたいたかず"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(7080, 3360, 2295, 375),
+          heading);
+    hitCountLabel = FigureLabel(QStringLiteral("0"), this, Qt::AlignRight);
+    Place(hitCountLabel, FullSizeTwipRect(7200, 3840, 1335, 855), figure);
+    Place(FigureLabel(QStringLiteral("ひき"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(8640, 4320, 855, 375), heading);
     levelNameLabel->setObjectName(QStringLiteral("levelNameLabel"));
     timeLeftLabel->setObjectName(QStringLiteral("timeLeftLabel"));
     hitCountLabel->setObjectName(QStringLiteral("hitCountLabel"));
 
-    const auto button = [this](const char* name, const QString& caption, QRect geometry, double points) {
+    const auto button = [this](const char* name, const QString& caption, QRect place, double points) {
         auto* b = new GameButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(geometry);
-        b->setFont(GameFont(PGothic, points, true));
+        Place(b, place, GameFont(PGothic, points, true));
         return b;
     };
-    startButton = button("startButton", QStringLiteral("はじめる"), TwipRect(7320, 4920, 2055, 735), 15.75);
-    quitButton = button("quitButton", QStringLiteral("やめる"), TwipRect(7320, 5760, 2055, 735), 15.75);
-    menuButton = button("menuButton", QStringLiteral("めにゅーにもどる"), TwipRect(7320, 6600, 2055, 735), 12);
+    startButton = button("startButton", QStringLiteral("はじめる"), FullSizeTwipRect(7320, 4920, 2055, 735), 15.75);
+    quitButton = button("quitButton", QStringLiteral("やめる"), FullSizeTwipRect(7320, 5760, 2055, 735), 15.75);
+    menuButton = button("menuButton", QStringLiteral("めにゅーにもどる"), FullSizeTwipRect(7320, 6600, 2055, 735), 12);
 
     moleTimer = new QTimer(this);
     clockTimer = new QTimer(this);
@@ -167,7 +172,19 @@ void PlayScreen::QueryUnload(CloseReason reason)
 
 void PlayScreen::ReleasePictures() { holePictures = {}; }
 
-void PlayScreen::SetHolePicture(int hole, int picture) { holes[hole]->setPixmap(holePictures[picture]); }
+void PlayScreen::ShowHolePicture(int picture, const QPixmap& pixmap)
+{
+    holePictures[picture] = pixmap;
+    for (int hole = 0; hole < pechi::HoleCount; ++hole)
+        if (holeShows[hole] == picture)
+            holes[hole]->setPixmap(pixmap);
+}
+
+void PlayScreen::SetHolePicture(int hole, int picture)
+{
+    holeShows[hole] = picture;
+    holes[hole]->setPixmap(holePictures[picture]);
+}
 
 void PlayScreen::ShowTimeLeft(const std::string& text) { timeLeftLabel->setText(QString::fromStdString(text)); }
 

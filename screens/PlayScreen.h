@@ -3,7 +3,7 @@
 #include "Twips.h"
 
 #include "Round.h"
-#include "ScreenWindow.h"
+#include "ScalableScreen.h"
 
 #include <QPixmap>
 
@@ -17,7 +17,7 @@ class QTimer;
 
 // The field with its five holes, the level, the clock, the hit count and three buttons.
 // It plays the round rules on its controls: the rules decide, the screen shows.
-class PlayScreen : public ScreenWindow, private pechi::RoundView {
+class PlayScreen : public ScalableScreen, private pechi::RoundView {
     Q_OBJECT
 public:
     // The round's state outlives the screen; the play tune is read from programFolder.
@@ -53,7 +53,11 @@ private:
     void SendMci(const std::string& command) override;
     void PlayEffect(const std::string& fileName) override;
 
+    void ShowHolePicture(int picture, const QPixmap& pixmap);
+
     std::array<QLabel*, pechi::HoleCount> holes{};
+    // What each hole shows, by pechi::HolePicture: drawn again at each new scale.
+    std::array<int, pechi::HoleCount> holeShows{};
     // What a hole can show, by pechi::HolePicture.
     std::array<QPixmap, pechi::HolePictureCount> holePictures;
     QLabel* levelNameLabel;

@@ -57,8 +57,8 @@ TEST(Pictures, EveryScreenRatioGetsTheRenderingMadeForIt) {
     const struct {
         qreal screen;
         qreal rendering;
-    } cases[] = {{1, 1},   {1.25, 1.25}, {1.5, 1.5}, {1.75, 1.75}, {2, 2},
-                 {3, 3},   {0.5, 1},     {1.1, 1.25}, {2.5, 3},    {4, 3}};
+    } cases[] = {{1, 1},   {1.25, 1.25}, {1.5, 1.5}, {1.75, 1.75}, {2, 2},   {3, 3},
+                 {4.5, 4.5}, {0.5, 1},   {1.1, 1.25}, {2.5, 3},    {4, 4.5}, {6, 4.5}};
     for (const auto& [screen, rendering] : cases) {
         SCOPED_TRACE(screen);
         const QPixmap pixmap = Picture(QStringLiteral("LogoPicture"), screen);
@@ -90,6 +90,36 @@ TEST(Pictures, EveryRenderingDecodesAsQtReadsIt) {
             EXPECT_EQ(JpegPicture(RenderingPath(QString::fromLatin1(expected.name), ratio)),
                       Rendering(QString::fromLatin1(expected.name), ratio));
         }
+}
+
+// How many pixels of a picture's middle column are within a few steps of a colour.
+int InMiddleColumn(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += Distance(image.pixel(image.width() / 2, y), colour) <= 24;
+    return count;
+}
+
+// A picture for a layout drawn larger (a window made larger) is taken from a rendering that
+// covers it and brought to its size: its outlines and the bands of the hole measure, in
+// layout pixels, what they do at the layout's own size.
+TEST(Pictures, OutlinesMeasureTheSameInALayoutDrawnLarger) {
+    const QImage own = Rendering(QStringLiteral("HoleEmptyPicture"));
+    const struct {
+        const char* band;
+        QRgb colour;
+    } bands[] = {{"outline", qRgb(0x6b, 0x45, 0x21)}, {"lip", qRgb(0xa8, 0x75, 0x40)}, {"hollow", qRgb(0x2d, 0x1a, 0x0c)}};
+    for (const qreal scale : {1.25, 1.5, 1080 / 498.0, 3.0, 2160 / 498.0}) {
+        const QImage larger = Picture(QStringLiteral("HoleEmptyPicture"), QSize(), scale).toImage();
+        const qreal devicePixels = scale * ScreenRatio();
+        for (const auto& [band, colour] : bands) {
+            SCOPED_TRACE(std::string(band) + " at " + std::to_string(scale));
+            const int atOwnSize = InMiddleColumn(own, colour);
+            ASSERT_GT(atOwnSize, 4);
+            // Each band's two edges may each gain or lose a pixel; the outline has three bands.
+            EXPECT_NEAR(InMiddleColumn(larger, colour), atOwnSize * devicePixels, 6);
+        }
+    }
 }
 
 // The play screen's grass is larger than the box that shows it from its top-left corner:

@@ -9,7 +9,7 @@
 namespace pechi::pictures {
 
 // Every ratio of device pixels to pixels the build renders the pictures for.
-constexpr qreal kRatios[] = {1, 1.25, 1.5, 1.75, 2, 3};
+constexpr qreal kRatios[] = {1, 1.25, 1.5, 1.75, 2, 3, 4.5};
 
 // Where the resources keep a rendering of a built-in picture for a ratio.
 inline QString RenderingPath(const QString& name, qreal ratio = 1) {

@@ -1,7 +1,9 @@
 // Where windows and message boxes go on the screen, offscreen: a window that fits stays where
 // its layout puts it, one that does not is moved until it does; a message box is centred
 // over the window that opened it and its OK button carries no picture, whatever the style.
-// On a screen too small for the game, every screen is its full-size self drawn smaller.
+// On a screen too small for the game, every screen is its full-size self drawn smaller; the
+// play and how-to-play windows made larger are their full-size selves drawn larger,
+// centred, and F11 and Escape take them to full screen and back.
 
 #include "Fonts.h"
 #include "Message.h"
@@ -141,6 +143,10 @@ private slots:
     void ScreensDrawnSmallerAreTheirFullSizeSelvesScaled();
     void PiecesThatMeetStillMeetWhenScaled_data();
     void PiecesThatMeetStillMeetWhenScaled();
+    void WindowsMadeLargerDrawTheirLayoutLargerAndCentred_data();
+    void WindowsMadeLargerDrawTheirLayoutLargerAndCentred();
+    void F11AndEscapeTakeTheWindowToFullScreenAndBack_data();
+    void F11AndEscapeTakeTheWindowToFullScreenAndBack();
 
 private:
     QRect area_;
@@ -212,6 +218,16 @@ void PlacementTests::MessageBoxesAreCentredOverTheirWindowWithAPlainOk()
     }
 }
 
+namespace {
+
+ScreenWindow* MakePlayScreen()
+{
+    static pechi::RoundState round;
+    return new PlayScreen(round, QCoreApplication::applicationDirPath().toStdString(), [] { return 0.0; });
+}
+
+} // namespace
+
 void PlacementTests::ScreensDrawnSmallerAreTheirFullSizeSelvesScaled_data()
 {
     QTest::addColumn<MakeScreen>("make");
@@ -223,10 +239,7 @@ void PlacementTests::ScreensDrawnSmallerAreTheirFullSizeSelvesScaled_data()
         {"title", [] { return new TitleScreen; }},
         {"menu", [] { return new MenuScreen(QCoreApplication::applicationDirPath().toStdString()); }},
         {"how to play", [] { return new HowToPlayScreen; }},
-        {"play", [] {
-             static pechi::RoundState round;
-             return new PlayScreen(round, QCoreApplication::applicationDirPath().toStdString(), [] { return 0.0; });
-         }},
+        {"play", MakePlayScreen},
     };
     // 640 x 480 whole, and with a panel; the smallest the game draws at.
     for (const auto& screen : screens)
@@ -288,6 +301,102 @@ void PlacementTests::PiecesThatMeetStillMeetWhenScaled()
                 QCOMPARE(first, QRect(left, 0, width, 10));
         }
     }
+}
+
+void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred_data()
+{
+    QTest::addColumn<MakeScreen>("make");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QPoint>("origin");
+    const MakeScreen howToPlay = [] { return new HowToPlayScreen; };
+    // The play screen's layout is 642 x 498, how to play's 447 x 496.
+    QTest::newRow("play, maximised on 1280 x 1024") << MakeScreen(MakePlayScreen) << QSize(1280, 1005)
+                                                     << 1280 / 642.0 << QPoint(0, 6);
+    QTest::newRow("play, full screen on 1920 x 1080") << MakeScreen(MakePlayScreen) << QSize(1920, 1080)
+                                                       << 1080 / 498.0 << QPoint(264, 0);
+    QTest::newRow("play, taller") << MakeScreen(MakePlayScreen) << QSize(700, 900) << 700 / 642.0 << QPoint(0, 179);
+    QTest::newRow("play, wider only") << MakeScreen(MakePlayScreen) << QSize(900, 498) << 1.0 << QPoint(129, 0);
+    QTest::newRow("play, smaller") << MakeScreen(MakePlayScreen) << QSize(500, 400) << 1.0 << QPoint(0, 0);
+    QTest::newRow("how to play, full screen on 1920 x 1080") << howToPlay << QSize(1920, 1080) << 1080 / 496.0
+                                                              << QPoint(473, 0);
+    QTest::newRow("how to play, taller") << howToPlay << QSize(894, 1500) << 2.0 << QPoint(0, 254);
+}
+
+// Every piece at its full-size place scaled, moved with the layout's corner if it is the
+// window's own, its font and picture scaled with it; and the window put back to its
+// layout's size is its layout-size self again.
+void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
+{
+    QFETCH(MakeScreen, make);
+    QFETCH(QSize, window);
+    QFETCH(qreal, scale);
+    QFETCH(QPoint, origin);
+    const std::vector<Piece> fullSize = PiecesAtScale(make, 1);
+    std::unique_ptr<ScreenWindow> screen(make());
+    const QList<QWidget*> controls = screen->findChildren<QWidget*>();
+    screen->resize(window);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
+    for (int i = 0; i < controls.size(); ++i) {
+        const Piece& full = fullSize[i + 1];
+        const Piece large = PieceOf(controls[i]);
+        const QPoint moved = controls[i]->parentWidget() == screen.get() ? origin : QPoint();
+        QCOMPARE(large.geometry, Scaled(full.geometry, scale).translated(moved));
+        if (!full.pictureSize.isEmpty())
+            QCOMPARE(large.pictureSize, Scaled(QRect(QPoint(), full.pictureSize), scale).size());
+        if (!full.text.isEmpty())
+            QCOMPARE(large.font.pointSizeF(), full.font.pointSizeF() * scale);
+    }
+
+    screen->resize(fullSize[0].geometry.size());
+    QCoreApplication::processEvents();
+    for (int i = 0; i < controls.size(); ++i) {
+        const Piece back = PieceOf(controls[i]);
+        QCOMPARE(back.geometry, fullSize[i + 1].geometry);
+        QCOMPARE(back.pictureSize, fullSize[i + 1].pictureSize);
+        QCOMPARE(back.font, fullSize[i + 1].font);
+    }
+    pechi::sound::SendMci("close MainMidi");
+    pechi::sound::SendMci("close BackMidi");
+}
+
+void PlacementTests::F11AndEscapeTakeTheWindowToFullScreenAndBack_data()
+{
+    QTest::addColumn<MakeScreen>("make");
+    QTest::newRow("play") << MakeScreen(MakePlayScreen);
+    QTest::newRow("how to play") << MakeScreen([] { return new HowToPlayScreen; });
+}
+
+void PlacementTests::F11AndEscapeTakeTheWindowToFullScreenAndBack()
+{
+    QFETCH(MakeScreen, make);
+    std::unique_ptr<ScreenWindow> screen(make());
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    const QSize layoutSize = screen->size();
+    // Keys go to the focused button first, which has no use for them.
+    const auto press = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    QVERIFY(QApplication::focusWidget() && screen->isAncestorOf(QApplication::focusWidget()));
+
+    press(Qt::Key_Escape);
+    QVERIFY2(!screen->isFullScreen() && screen->isVisible(), "Escape did something on a window at its layout's size");
+    press(Qt::Key_F11);
+    QVERIFY(screen->isFullScreen());
+    QTRY_COMPARE(screen->size(), screen->screen()->geometry().size());
+    QVERIFY(qobject_cast<ScalableScreen*>(screen.get())->Scale() > 1);
+    press(Qt::Key_F11);
+    QVERIFY(!screen->isFullScreen());
+    QTRY_COMPARE(screen->size(), layoutSize);
+    press(Qt::Key_F11);
+    QVERIFY(screen->isFullScreen());
+    press(Qt::Key_Escape);
+    QVERIFY(!screen->isFullScreen());
+    QTRY_COMPARE(screen->size(), layoutSize);
+    QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), 1.0);
+    pechi::sound::SendMci("close MainMidi");
+    pechi::sound::SendMci("close BackMidi");
 }
 
 QTEST_MAIN(PlacementTests)

@@ -1,0 +1,103 @@
+#include "ScalableScreen.h"
+
+#include "GameButton.h"
+#include "PictureBox.h"
+#include "Pictures.h"
+#include "Twips.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale())
+{
+    // The window's own background is drawn by paintEvent, a band at a time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont> font)
+{
+    pieces_.push_back({control, fullSize, std::move(font)});
+    Lay(pieces_.back());
+}
+
+void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
+{
+    pictures_.push_back({name, shown, std::move(show)});
+    Show(pictures_.back());
+}
+
+void ScalableScreen::Lay(const Piece& piece) const
+{
+    // Only the window's own controls move with the centred layout; those inside them keep
+    // their place in their box.
+    const QPoint origin = piece.control->parentWidget() == this ? origin_ : QPoint();
+    piece.control->setGeometry(Scaled(piece.fullSize, scale_).translated(origin));
+    if (piece.font) {
+        QFont font = *piece.font;
+        if (scale_ != LayoutScale())
+            font.setPointSizeF(font.pointSizeF() * scale_ / LayoutScale());
+        piece.control->setFont(font);
+    }
+    if (auto* button = qobject_cast<GameButton*>(piece.control))
+        button->SetScale(scale_);
+}
+
+void ScalableScreen::Show(const ShownPicture& picture) const
+{
+    picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+}
+
+void ScalableScreen::LayOut(qreal scale, QPoint origin)
+{
+    if (scale == scale_ && origin == origin_)
+        return;
+    const bool rescaled = scale != scale_;
+    scale_ = scale;
+    origin_ = origin;
+    for (const Piece& piece : pieces_)
+        Lay(piece);
+    if (rescaled) {
+        // Each picture is let go before it is made anew, so that a full-screen set and the
+        // next are never held together.
+        for (const ShownPicture& picture : pictures_) {
+            picture.show(QPixmap());
+            Show(picture);
+        }
+    }
+}
+
+void ScalableScreen::paintEvent(QPaintEvent* event)
+{
+    // Around the controls and in the margins of a larger window, the window's background
+    // is a region of many rectangles and, full screen, of a thousand lines.
+    QPainter painter(this);
+    DrawInBands(painter, event->region(), [&] { painter.fillRect(rect(), palette().window()); });
+}
+
+void ScalableScreen::resizeEvent(QResizeEvent* event)
+{
+    ScreenWindow::resizeEvent(event);
+    const QSize window = event->size();
+    // Never smaller than the game's scale: a window made smaller than its layout cuts it.
+    const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
+    const qreal scale = std::max(LayoutScale(), fit);
+    const QSize drawn = Scaled(QRect(QPoint(), fullSize_), scale).size();
+    LayOut(scale, QPoint(std::max(0, (window.width() - drawn.width()) / 2),
+                         std::max(0, (window.height() - drawn.height()) / 2)));
+}
+
+void ScalableScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Keys come here that the focused control had no use for.
+    const bool toggle = event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen());
+    if (!toggle) {
+        ScreenWindow::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+}

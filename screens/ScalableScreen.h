@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ScreenWindow.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// A screen that the player may make larger than its layout: maximised, resized, or full
+// screen (F11, or the window manager's own command). It then draws its whole layout at the
+// largest scale that fits, centred on the window's own background, its fonts, pictures and
+// button edges with it; at its layout's size it is drawn at the game's scale, as the screens
+// of fixed size are. F11 again, or Escape, leaves full screen. Nothing of the size outlives
+// the window.
+class ScalableScreen : public ScreenWindow {
+    Q_OBJECT
+public:
+    // fullSize: the window's client area in the layout, at the layout's own size.
+    explicit ScalableScreen(QSize fullSize);
+
+    // The scale the layout is drawn at now.
+    qreal Scale() const { return scale_; }
+
+protected:
+    // Lays a control out at its place inside its parent at the layout's own size; with the
+    // font GameFont gave it, its text grows with the layout.
+    void Place(QWidget* control, QRect fullSize, std::optional<QFont> font = std::nullopt);
+    // Hands `show` a built-in picture rendered for the scale the layout is drawn at, now and
+    // at every new scale: as much of it as a box of the full size `shown` holds, or all of it.
+    void ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Piece {
+        QWidget* control;
+        QRect fullSize;
+        std::optional<QFont> font; // at the game's scale
+    };
+    struct ShownPicture {
+        QString name;
+        QSize shown;
+        std::function<void(const QPixmap&)> show;
+    };
+
+    void LayOut(qreal scale, QPoint origin);
+    void Lay(const Piece& piece) const;
+    void Show(const ShownPicture& picture) const;
+
+    QSize fullSize_;
+    qreal scale_;
+    QPoint origin_;
+    std::vector<Piece> pieces_;
+    std::vector<ShownPicture> pictures_;
+};

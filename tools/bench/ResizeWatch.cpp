@@ -1,0 +1,94 @@
+// Times a window's first whole frame at a new size. Runs a command that resizes the window
+// (a key for full screen, a window manager's maximise), and prints the milliseconds from
+// just before it to the X server giving the window its new size, and to the moment the
+// drawings in the window since then have covered all of it (its first frame at that size,
+// as the DAMAGE extension reports it):
+//   resized <ms> <width>x<height>
+//   frame <ms>
+// Gives up after five seconds (status 1).
+//   resize_watch <window id> <command> [arguments...]
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: resize_watch <window id> <command> [arguments...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    int damageEvent = 0, damageError = 0;
+    if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "resize_watch: no display with the DAMAGE extension\n");
+        return 2;
+    }
+    const Window window = std::strtoul(argv[1], nullptr, 0);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        std::fprintf(stderr, "resize_watch: no window %s\n", argv[1]);
+        return 2;
+    }
+    XSelectInput(display, window, StructureNotifyMask);
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+
+    const double start = Now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[2], argv + 2);
+        _exit(127);
+    }
+    int width = attributes.width, height = attributes.height;
+    bool resized = false;
+    long long covered = 0;
+    while (Now() - start < 5) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == window &&
+                (event.xconfigure.width != width || event.xconfigure.height != height)) {
+                width = event.xconfigure.width;
+                height = event.xconfigure.height;
+                resized = true;
+                covered = 0;
+                std::printf("resized %.1f %dx%d\n", (Now() - start) * 1000, width, height);
+            } else if (resized && event.type == damageEvent + XDamageNotify) {
+                const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                covered += (long long)drawn.area.width * drawn.area.height;
+                if (covered >= (long long)width * height) {
+                    std::printf("frame %.1f\n", (Now() - start) * 1000);
+                    waitpid(child, nullptr, 0);
+                    return 0;
+                }
+            }
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        timeval wait{0, 10000};
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+    }
+    std::fprintf(stderr, "resize_watch: no whole frame at a new size within 5 s\n");
+    waitpid(child, nullptr, 0);
+    return 1;
+}
