@@ -56,17 +56,6 @@ void PadKeys::LetGo(Qt::Key key, Holder holder)
     Send(key, false, false);
 }
 
-void PadKeys::LetGoOfPad(int pad)
-{
-    std::set<std::pair<Qt::Key, Holder>> letGo;
-    for (const auto& [key, holders] : held_)
-        for (const Holder& holder : holders)
-            if (holder.pad == pad)
-                letGo.insert({key, holder});
-    for (const auto& [key, holder] : letGo)
-        LetGo(key, holder);
-}
-
 void PadKeys::Repeat()
 {
     if (!held_.contains(repeating_))

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 #include <set>
-#include <utility>
 
 // The keys a game controller's buttons and stick stand for, given to the game as the
 // keyboard's own: a press when the first of a key's holders takes it, a release when the
@@ -34,8 +33,6 @@ public:
 
     void Hold(Qt::Key key, Holder holder);
     void LetGo(Qt::Key key, Holder holder);
-    // A pad that went lets go of everything it held.
-    void LetGoOfPad(int pad);
 
 private:
     void Repeat();

@@ -205,12 +205,12 @@ void Pads::ReadNode(int id, const char* path)
     });
 }
 
+// SDL lets go of a pulled pad's buttons and stick before it says the pad has gone.
 void Pads::Detach(int id)
 {
     const auto found = pads_.find(id);
     if (found == pads_.end())
         return;
-    keys_.LetGoOfPad(id);
     Pad& pad = found->second;
     sdl_->SDL_GameControllerClose(pad.controller);
     if (pad.news) {
