@@ -15,8 +15,7 @@
 #include "ScreenFlow.h"
 #include "Sound.h"
 #include "SoundStart.h"
-
-#include <SDL.h>
+#include "VirtualPad.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,36 +45,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound 
     }
     return true;
 }
-
-// A pad of SDL's own making with a game controller's buttons and axes, as a player's pad
-// looks to SDL once its layout is known; it has no device node.
-class VirtualPad {
-public:
-    VirtualPad()
-    {
-        SDL_VirtualJoystickDesc pad{};
-        pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        pad.naxes = SDL_CONTROLLER_AXIS_MAX;
-        pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        pad.name = "virtual pad";
-        joystick_ = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&pad));
-        id_ = SDL_JoystickInstanceID(joystick_);
-    }
-    ~VirtualPad()
-    {
-        SDL_JoystickClose(joystick_);
-        for (int index = 0; index < SDL_NumJoysticks(); ++index)
-            if (SDL_JoystickGetDeviceInstanceID(index) == id_)
-                SDL_JoystickDetachVirtual(index);
-    }
-    void Set(SDL_GameControllerButton button, bool down) { SDL_JoystickSetVirtualButton(joystick_, button, down); }
-    void Tilt(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
-
-private:
-    SDL_Joystick* joystick_;
-    SDL_JoystickID id_;
-};
 
 // Counts the key events the application delivers (a key passed on to a parent counts again).
 class KeySpy : public QObject {
