@@ -1,7 +1,8 @@
-// The controllers' figures, in one process, offscreen, with no sound: the processor share
-// at rest on the menu without a pad and with one of SDL's virtual pads attached and idle,
-// and the time from a press of the pad's d-pad, or of the arrow key, to the hole's picture
-// drawn. Run by tools/bench/pads.sh.
+// The controllers' figures, in one process, offscreen, with no sound: how long their start
+// holds the user-interface thread (the game spends it once the title is drawn), the share
+// of a core at rest on the menu without a pad and with one of SDL's virtual pads attached
+// and idle, and the time from a press of the pad's d-pad, or of the arrow key, to the
+// hole's picture drawn. Run by tools/bench/pads.sh.
 //   pechi_pad_figures [seconds at rest, 20] [presses of each, 200]
 
 #include "Fonts.h"
@@ -166,7 +167,11 @@ int main(int argc, char* argv[])
     UseGameFonts();
     QTemporaryDir inputFolder;
     Pads pads(inputFolder.path());
+    QElapsedTimer starting;
+    starting.start();
     pads.Start();
+    std::printf("the controllers' start on the user-interface thread, SDL not loaded yet: %.1f ms\n",
+                starting.nsecsElapsed() / 1e6);
     ScreenFlow flow(ProgramFolder());
     flow.UseRandomSource([] { return 0.0; }); // the left mole is up after every step
     MessageCloser closer;
