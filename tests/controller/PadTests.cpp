@@ -148,7 +148,7 @@ private:
     int nodes = 0;
     ScreenFlow* flow = nullptr;
     Pads* pads = nullptr;
-    KeySpy* spy = nullptr;
+    KeySpy spy;
     std::unique_ptr<MessageAnswers> messages;
 };
 
@@ -158,7 +158,6 @@ void PadTests::initTestCase()
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     UseGameFonts();
     flow = new ScreenFlow(ProgramFolder());
-    spy = new KeySpy;
 
     // SDL's controller support and a pad read start no thread: only the sound layer does.
     const int threads = ThreadCount();
@@ -214,12 +213,12 @@ std::unique_ptr<VirtualPad> PadTests::PlugIn()
 
 bool PadTests::Tap(VirtualPad& pad, SDL_GameControllerButton button, Qt::Key key)
 {
-    const int presses = spy->Count(QEvent::KeyPress, key);
+    const int presses = spy.Count(QEvent::KeyPress, key);
     pad.Set(button, true);
-    const bool pressed = WaitFor([&] { return spy->Count(QEvent::KeyPress, key) > presses; });
-    const int releases = spy->Count(QEvent::KeyRelease, key);
+    const bool pressed = WaitFor([&] { return spy.Count(QEvent::KeyPress, key) > presses; });
+    const int releases = spy.Count(QEvent::KeyRelease, key);
     pad.Set(button, false);
-    return pressed && WaitFor([&] { return spy->Count(QEvent::KeyRelease, key) > releases; });
+    return pressed && WaitFor([&] { return spy.Count(QEvent::KeyRelease, key) > releases; });
 }
 
 void PadTests::AnswerMessagesWith(VirtualPad& pad, SDL_GameControllerButton button, Qt::Key key)
@@ -328,13 +327,13 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
     QMetaObject::invokeMethod(Timer(play, "moleTimer"), "timeout");
     first->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     QVERIFY(WaitFor([&] { return Text(play, "hitCountLabel") == "2"; }));
-    const int releases = spy->Count(QEvent::KeyRelease, Qt::Key_Left);
+    const int releases = spy.Count(QEvent::KeyRelease, Qt::Key_Left);
     first.reset();
-    QVERIFY(WaitFor([&] { return spy->Count(QEvent::KeyRelease, Qt::Key_Left) > releases; }, 1s));
+    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Left) > releases; }, 1s));
     QVERIFY(WaitFor([&] { return !PadsRead(); }, 1s));
-    const int presses = spy->Count(QEvent::KeyPress, Qt::Key_Left);
+    const int presses = spy.Count(QEvent::KeyPress, Qt::Key_Left);
     QTest::qWait(1000);
-    QCOMPARE(spy->Count(QEvent::KeyPress, Qt::Key_Left), presses);
+    QCOMPARE(spy.Count(QEvent::KeyPress, Qt::Key_Left), presses);
 
     // The round runs on for the keyboard.
     QVERIFY(Timer(play, "moleTimer")->isActive() && Timer(play, "clockTimer")->isActive());
