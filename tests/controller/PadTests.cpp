@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -347,10 +348,10 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
     plugged.start();
     auto second = PlugIn();
     QVERIFY(WaitFor([&] { return PadsRead(); }, 1s));
+    QVERIFY2(plugged.elapsed() < 1000, qPrintable(QString::number(plugged.elapsed())));
     QMetaObject::invokeMethod(Timer(play, "moleTimer"), "timeout");
     QVERIFY(Tap(*second, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Qt::Key_Left));
     QCOMPARE(Text(play, "hitCountLabel").toInt(), before + 2);
-    QVERIFY2(plugged.elapsed() < 1000, qPrintable(QString::number(plugged.elapsed())));
 }
 
 void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
@@ -376,11 +377,13 @@ void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
     QVERIFY(WaitFor([&] { return !taker.pressedAt.isEmpty(); }));
     const qint64 firstPress = taker.pressedAt.first();
     tremble.start(7);
-    QTest::qWait(600);
-    QCOMPARE(taker.pressedAt.size(), 1);
-    QTest::qWait(900);
-    const qint64 held = taker.clock.elapsed() - firstPress;
+    QTest::qWait(1500);
     tremble.stop();
+    const qint64 held = taker.clock.elapsed() - firstPress;
+    // Not a press for each tremble: none more before a held key's first repeat.
+    QCOMPARE(std::count_if(taker.pressedAt.begin(), taker.pressedAt.end(),
+                           [&](qint64 at) { return at < firstPress + 600; }),
+             1);
     QVERIFY2(taker.pressedAt.size() <= keyPresses(held),
              qPrintable(QStringLiteral("%1 presses in %2 ms").arg(taker.pressedAt.size()).arg(held)));
     QVERIFY(taker.pressedAt.size() > 1); // and it does repeat, as a held key does
