@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -151,9 +152,22 @@ std::vector<double> PressesToPicture(ScreenFlow& flow, PlayScreen* play, int pre
 
 void PrintSpread(const char* what, const std::vector<double>& ms, int presses)
 {
+    if (ms.empty()) {
+        std::printf("%s: no press reached the hole\n", what);
+        return;
+    }
     const Spread spread = SpreadOf(ms);
     std::printf("%s to the hole's picture: median %.1f ms, p95 %.1f ms (%zu of %d presses)\n", what, spread.median,
                 spread.p95, ms.size(), presses);
+}
+
+// A new virtual pad, and the node a new pad brings to the input folder.
+std::unique_ptr<VirtualPad> PlugIn(const QTemporaryDir& inputFolder)
+{
+    static int nodes = 0;
+    auto pad = std::make_unique<VirtualPad>();
+    QFile(inputFolder.filePath(QStringLiteral("event%1").arg(nodes++))).open(QIODevice::WriteOnly);
+    return pad;
 }
 
 } // namespace
@@ -162,6 +176,7 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int restSeconds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int presses = argc > 2 ? std::atoi(argv[2]) : 200;
     UseGameFonts();
@@ -180,10 +195,20 @@ int main(int argc, char* argv[])
     flow.ShowMenu();
     RunFor(5000); // the sound thread has loaded its libraries (and found no device)
     PrintRest("no controller", restSeconds);
-    auto pad = std::make_unique<VirtualPad>();
-    QFile(inputFolder.filePath(QStringLiteral("event0"))).open(QIODevice::WriteOnly);
+    auto pad = PlugIn(inputFolder);
     RunFor(2000);
     PrintRest("a virtual controller attached (read every 10 ms, having no device node)", restSeconds);
+    pad.reset();
+    RunFor(2000);
+    {
+        // What a timer alone costs here at the same pace, for scale: on a virtual machine
+        // each wake of a thread is dear.
+        QTimer pace;
+        pace.start(Pads::ReadEvery);
+        PrintRest("no controller, a bare timer every 10 ms instead", restSeconds);
+    }
+    pad = PlugIn(inputFolder);
+    RunFor(200);
 
     ScreenWindow::Current()->findChild<QPushButton*>(QStringLiteral("kantanButton"))->click();
     auto* play = qobject_cast<PlayScreen*>(ScreenWindow::Current());
