@@ -11,9 +11,13 @@ std::string SoundFolder()
     return folder.ends_with('/') ? folder : folder + '/';
 }
 
-void StartSoundOnceTheTitleIsDrawn()
+void OnceTheTitleIsDrawn(std::function<void()> start)
 {
     QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop,
-                     [] { pechi::sound::Start(SoundFolder()); }, Qt::SingleShotConnection);
+    QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, std::move(start), Qt::SingleShotConnection);
+}
+
+void StartSoundOnceTheTitleIsDrawn()
+{
+    OnceTheTitleIsDrawn([] { pechi::sound::Start(SoundFolder()); });
 }

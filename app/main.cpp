@@ -1,4 +1,5 @@
 #include "Fonts.h"
+#include "Pads.h"
 #include "PlayScreen.h"
 #include "ProgramFolder.h"
 #include "ScreenFit.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[])
     ScreenFlow screens(ProgramFolder());
     screens.ShowTitle();
     StartSoundOnceTheTitleIsDrawn();
+    Pads pads;
+    OnceTheTitleIsDrawn([&pads] { pads.Start(); });
     const int result = app.exec();
     pechi::sound::Shutdown();
     return result;

@@ -1,12 +1,14 @@
 #include "Device.h"
 
 #include "Music.h"
+#include "SdlSubsystems.h"
 #include "SoundLog.h"
 #include "SynthSettings.h"
 #include "ThreadRoles.h"
 
 #include <algorithm>
 #include <cassert>
+#include <mutex>
 #include <pthread.h>
 #include <sched.h>
 #include <utility>
@@ -37,6 +39,7 @@ bool Device::Open(const SoundLibrary& library)
 {
     assert(On(Role::Sound));
     const SoundLibrary* sound = &library;
+    std::unique_lock subsystems(sdl::SubsystemLock());
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
     sound->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -50,10 +53,12 @@ bool Device::Open(const SoundLibrary& library)
         qCWarning(lcSound) << "no audio:" << sound->SDL_GetError();
         return false;
     }
+    subsystems.unlock();
     sound_ = sound;
     if (OpenDevice())
         return true;
     qCWarning(lcSound) << "cannot open the audio device:" << sound->SDL_GetError();
+    subsystems.lock();
     sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sound_ = nullptr;
     return false;
@@ -168,6 +173,7 @@ void Device::Close()
     if (running_)
         sound_->Mix_CloseAudio();
     running_ = false;
+    const std::lock_guard subsystems(sdl::SubsystemLock());
     sound_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

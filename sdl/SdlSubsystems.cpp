@@ -1,0 +1,11 @@
+#include "SdlSubsystems.h"
+
+namespace pechi::sdl {
+
+std::mutex& SubsystemLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace pechi::sdl
