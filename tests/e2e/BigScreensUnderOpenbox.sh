@@ -171,6 +171,19 @@ holds_layout_scaled() {
     ok "$name: the layout drawn at $s from $x,$y (difference $whole), margins of one colour, its boxes in place (at most $worst)"
 }
 
+# Takes the window $1's picture as big-$2.png until it holds its layout drawn larger (the
+# rest of the arguments as holds_layout_scaled takes them after the name), for up to 10 s:
+# on a busy machine the larger picture may come a while after the window's new size.
+shot_scaled() {
+    local window=$1 name=$2 deadline=$((SECONDS + 10)) said
+    shift 2
+    until said=$(shot "$window" "$name" && holds_layout_scaled "$name" "$@"); do
+        ((SECONDS < deadline)) || { echo "$said"; exit 1; }
+        sleep 0.5
+    done
+    echo "$said"
+}
+
 # The play screen's five holes, in layout pixels: the field's corner (8, 8) plus each hole's
 # place in it.
 holes=("176 16 140 140" "16 192 140 140" "168 144 140 140" "312 184 140 140" "168 288 140 140")
@@ -201,13 +214,11 @@ shot "$play" play-642x498
 ok "the play screen at its layout's size"
 
 maximised=$(maximise "$play")
-shot "$play" "play-$maximised"
-holds_layout_scaled "play-$maximised" "$maximised" play-642x498 642x498 "${holes[@]}"
+shot_scaled "$play" "play-$maximised" "$maximised" play-642x498 642x498 "${holes[@]}"
 
 xdotool key F11
 wait_window_size "$play" 1280x1024 FULLSCREEN
-shot "$play" play-1280x1024-F11
-holds_layout_scaled play-1280x1024-F11 1280x1024 play-642x498 642x498 "${holes[@]}"
+shot_scaled "$play" play-1280x1024-F11 1280x1024 play-642x498 642x498 "${holes[@]}"
 xdotool key F11
 wait_window_size "$play" "$maximised" '!FULLSCREEN'
 ok "F11 again goes back to the maximised window"
@@ -219,15 +230,19 @@ ok "Escape leaves full screen"
 
 wmctrl -i -r "$play" -b add,fullscreen
 wait_window_size "$play" 1280x1024 FULLSCREEN
-shot "$play" play-1280x1024-wm
-holds_layout_scaled play-1280x1024-wm 1280x1024 play-642x498 642x498 "${holes[@]}"
+shot_scaled "$play" play-1280x1024-wm 1280x1024 play-642x498 642x498 "${holes[@]}"
 wmctrl -i -r "$play" -b remove,fullscreen
 wait_window_size "$play" "$maximised" '!FULLSCREEN'
 wmctrl -i -r "$play" -b remove,maximized_vert,maximized_horz
 wait_window_size "$play" 642x498 '!MAXIMIZED_VERT'
-shot "$play" play-642x498-restored
-same=$(compare -metric AE "$shots/big-play-642x498.png" "$shots/big-play-642x498-restored.png" null: 2>&1) || true
-[ "$same" = 0 ] || fail "the restored play screen differs from its layout-size self in $same pixels"
+deadline=$((SECONDS + 10))
+while :; do
+    shot "$play" play-642x498-restored
+    same=$(compare -metric AE "$shots/big-play-642x498.png" "$shots/big-play-642x498-restored.png" null: 2>&1) || true
+    [ "$same" = 0 ] && break
+    ((SECONDS < deadline)) || fail "the restored play screen differs from its layout-size self in $same pixels"
+    sleep 0.5
+done
 ok "restored, the play screen is its layout-size self pixel for pixel"
 
 # 2. A round at full screen: はじめる has the focus, so Enter starts it; a mole that is up
@@ -282,13 +297,11 @@ click_scaled "$menu" 447x497 447x497 $((208 + 100)) $((288 + 24)) # あそびか
 howto=$(game_window "$game_pid" あそびかた 10 NORMAL 447x496) || fail "no how-to-play screen of its layout's size"
 shot "$howto" howto-447x496
 maximised=$(maximise "$howto")
-shot "$howto" "howto-$maximised"
-holds_layout_scaled "howto-$maximised" "$maximised" howto-447x496 447x496 "48 8 350 100" "304 304 129 49"
+shot_scaled "$howto" "howto-$maximised" "$maximised" howto-447x496 447x496 "48 8 350 100" "304 304 129 49"
 focus "$howto"
 xdotool key F11
 wait_window_size "$howto" 1280x1024 FULLSCREEN
-shot "$howto" howto-1280x1024-F11
-holds_layout_scaled howto-1280x1024-F11 1280x1024 howto-447x496 447x496 "48 8 350 100" "304 304 129 49"
+shot_scaled "$howto" howto-1280x1024-F11 1280x1024 howto-447x496 447x496 "48 8 350 100" "304 304 129 49"
 click_scaled "$howto" 447x496 1280x1024 $((304 + 64)) $((304 + 24)) # もどる
 menu=$(game_window "$game_pid" ぺちころ 10 UTILITY 447x497) || fail "no menu of its own size after もどる"
 in_state "$menu" FULLSCREEN && fail "the menu is full screen"
