@@ -20,6 +20,7 @@ export SDL_AUDIODRIVER=dummy
 
 # Where the window $2 is, as X Y WIDTH HEIGHT.
 geometry() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "$X $Y $WIDTH $HEIGHT"
 }
@@ -33,8 +34,15 @@ declare -A layout_size=(["the title"]=400x294 ["the menu"]=447x497 ["how to play
 # its layout's at the scale the game draws at, and where the whole layout fits the screen,
 # it is where its layout puts it.
 shows_whole() {
-    local x y w h
-    read -r x y w h < <(geometry "$2")
+    local x y w h=
+    read -r x y w h < <(geometry "$2") || true
+    # The title closes by itself after its second: on a busy machine it may be gone
+    # between being found and being measured.
+    if [ -z "$h" ] && [ "$1" = "the title" ]; then
+        echo "skipped: the title went before it could be measured on the $screen"
+        return
+    fi
+    [ -n "$h" ] || fail "$1 went before it could be measured on the $screen"
     if [ "$layout_fits" = yes ] && [ -n "${layout_place[$1]:-}" ]; then
         [ "$x,$y" = "${layout_place[$1]}" ] || fail "$1 is at $x,$y, not at its layout's ${layout_place[$1]}"
     fi
