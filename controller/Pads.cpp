@@ -4,6 +4,7 @@
 #include "PadLog.h"
 #include "SdlSubsystems.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -97,6 +98,10 @@ void Pads::Start()
 {
     if (started_ || !(sdl_ = PadLibrary::Load()))
         return;
+    if (inputWatch_ < 0)
+        WatchInputFolder();
+    if (!AnyDeviceReadable())
+        return;
     std::unique_lock subsystems(pechi::sdl::SubsystemLock(), std::try_to_lock);
     if (!subsystems) {
         // The sound thread is starting SDL's audio, which a sound server may make slow.
@@ -106,10 +111,20 @@ void Pads::Start()
     }
     started_ = StartSdl();
     subsystems.unlock();
-    if (!started_)
-        return;
-    WatchInputFolder();
-    Read();
+    if (started_)
+        LookForAWhile();
+}
+
+// SDL's controller support takes about half a megabyte as it starts, its database of the
+// pads' layouts among it, so it waits for a device the game may read: the system opens a
+// pad's node to the player at the desk, and those of keyboards and mice only to a few.
+bool Pads::AnyDeviceReadable() const
+{
+    const QDir folder(inputFolder_);
+    const QStringList devices = folder.entryList({QStringLiteral("event*")}, QDir::Files | QDir::System);
+    return std::any_of(devices.begin(), devices.end(), [&](const QString& device) {
+        return access(QFile::encodeName(folder.filePath(device)).constData(), R_OK) == 0;
+    });
 }
 
 bool Pads::StartSdl()
@@ -135,7 +150,10 @@ void Pads::WatchInputFolder()
     auto* changes = new QSocketNotifier(inputWatch_, QSocketNotifier::Read, this);
     connect(changes, &QSocketNotifier::activated, this, [this, changes] {
         changes->setEnabled(Drain(inputWatch_));
-        LookForAWhile();
+        if (!started_)
+            Start();
+        else
+            LookForAWhile();
     });
 }
 

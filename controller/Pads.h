@@ -30,8 +30,9 @@ public:
     explicit Pads(QString inputFolder = QStringLiteral("/dev/input"), QObject* parent = nullptr);
     ~Pads() override;
 
-    // Starts SDL's controller support and takes the pads already attached. A machine with
-    // no SDL or no controller support in it plays on with the keyboard alone.
+    // Watches the folder of input devices, and starts SDL's controller support and takes
+    // the pads attached as soon as it holds a device the game may read. A machine with no
+    // SDL or no controller support in it plays on with the keyboard alone.
     void Start();
 
 private:
@@ -42,6 +43,7 @@ private:
     };
 
     bool StartSdl();
+    bool AnyDeviceReadable() const;
     void WatchInputFolder();
     void LookForAWhile();
     void Read();

@@ -164,7 +164,10 @@ void PadTests::initTestCase()
     const int threads = ThreadCount();
     pads = new Pads(inputFolder.path());
     pads->Start();
-    QVERIFY(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    // SDL's controller support, which costs memory, waits for a device the game may read.
+    QVERIFY(!SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    QFile(inputFolder.filePath(QStringLiteral("event0"))).open(QIODevice::WriteOnly);
+    QVERIFY(WaitFor([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }));
     {
         auto pad = PlugIn();
         QVERIFY(WaitFor([&] { return PadsRead(); }));

@@ -165,9 +165,10 @@ void PrintSpread(const char* what, const std::vector<double>& ms, int presses)
 std::unique_ptr<VirtualPad> PlugIn(const QTemporaryDir& inputFolder)
 {
     static int nodes = 0;
-    auto pad = std::make_unique<VirtualPad>();
     QFile(inputFolder.filePath(QStringLiteral("event%1").arg(nodes++))).open(QIODevice::WriteOnly);
-    return pad;
+    while (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) // started by the first device to read
+        RunFor(10);
+    return std::make_unique<VirtualPad>();
 }
 
 } // namespace
@@ -185,7 +186,7 @@ int main(int argc, char* argv[])
     QElapsedTimer starting;
     starting.start();
     pads.Start();
-    std::printf("the controllers' start on the user-interface thread, SDL not loaded yet: %.1f ms\n",
+    std::printf("the controllers' start on the user-interface thread, with no device to read: %.1f ms\n",
                 starting.nsecsElapsed() / 1e6);
     ScreenFlow flow(ProgramFolder());
     flow.UseRandomSource([] { return 0.0; }); // the left mole is up after every step
