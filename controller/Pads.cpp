@@ -96,11 +96,11 @@ Pads::~Pads()
 
 void Pads::Start()
 {
-    if (started_ || !(sdl_ = PadLibrary::Load()))
+    if (started_)
         return;
     if (inputWatch_ < 0)
         WatchInputFolder();
-    if (!AnyDeviceReadable())
+    if (!AnyDeviceReadable() || !(sdl_ = PadLibrary::Load()))
         return;
     std::unique_lock subsystems(pechi::sdl::SubsystemLock(), std::try_to_lock);
     if (!subsystems) {
