@@ -1,11 +1,13 @@
 // The controllers' figures, in one process, offscreen, with no sound: how long their start
 // holds the user-interface thread (the game spends it once the title is drawn), the share
-// of a core at rest on the menu without a pad and with one of SDL's virtual pads attached
-// and idle, and the time from a press of the pad's d-pad, or of the arrow key, to the
-// hole's picture drawn. Run by tools/bench/pads.sh.
+// of a core at rest on the menu without a pad, with a pad's device node attached and idle
+// (emulated, PadNode.h) and with one of SDL's virtual pads, and the time from a press of
+// either pad's d-pad, or of the arrow key, to the hole's picture drawn. Run by
+// tools/bench/pads.sh.
 //   pechi_pad_figures [seconds at rest, 20] [presses of each, 200]
 
 #include "Fonts.h"
+#include "PadNode.h"
 #include "Pads.h"
 #include "PlayScreen.h"
 #include "ProgramFolder.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <linux/input.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -161,14 +164,53 @@ void PrintSpread(const char* what, const std::vector<double>& ms, int presses)
                 spread.p95, ms.size(), presses);
 }
 
+// The file a new pad brings to the input folder.
+QString AddDevice(const QTemporaryDir& inputFolder)
+{
+    static int devices = 0;
+    const QString path = inputFolder.filePath(QStringLiteral("event%1").arg(devices++));
+    QFile(path).open(QIODevice::WriteOnly);
+    return path;
+}
+
+// The emulated pad's node, before SDL starts: with no udev here, SDL is told of the node
+// by name, and looks only as it starts.
+QString PlugInNode(const QTemporaryDir& inputFolder)
+{
+    const QString path = AddDevice(inputFolder);
+    qputenv("SDL_JOYSTICK_DEVICE", QFile::encodeName(path));
+    padnode::Plug(QFile::encodeName(path).constData());
+    if (!RunUntil([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_NumJoysticks() == 1; }))
+        std::printf("the emulated pad's node was not taken\n");
+    return path;
+}
+
+void PullOutNode(const QString& path)
+{
+    padnode::Unplug();
+    QFile::remove(path);
+    if (!RunUntil([] { return SDL_NumJoysticks() == 0; }))
+        std::printf("the emulated pad pulled out was not dropped\n");
+}
+
 // A new virtual pad, and the node a new pad brings to the input folder.
 std::unique_ptr<VirtualPad> PlugIn(const QTemporaryDir& inputFolder)
 {
-    static int nodes = 0;
-    QFile(inputFolder.filePath(QStringLiteral("event%1").arg(nodes++))).open(QIODevice::WriteOnly);
+    AddDevice(inputFolder);
     while (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) // started by the first device to read
         RunFor(10);
     return std::make_unique<VirtualPad>();
+}
+
+// The play screen of the easy level, its round started.
+PlayScreen* StartRound()
+{
+    ScreenWindow::Current()->findChild<QPushButton*>(QStringLiteral("kantanButton"))->click();
+    auto* play = qobject_cast<PlayScreen*>(ScreenWindow::Current());
+    QApplication::setActiveWindow(play);
+    play->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
+    RunFor(200);
+    return play;
 }
 
 } // namespace
@@ -196,26 +238,30 @@ int main(int argc, char* argv[])
     flow.ShowMenu();
     RunFor(5000); // the sound thread has loaded its libraries (and found no device)
     PrintRest("no controller", restSeconds);
-    auto pad = PlugIn(inputFolder);
-    RunFor(2000);
-    PrintRest("a virtual controller attached (read every 10 ms, having no device node)", restSeconds);
-    pad.reset();
-    RunFor(2000);
     {
-        // What a timer alone costs here at the same pace, for scale: on a virtual machine
+        // What a timer alone costs here at the pads' pace, for scale: on a virtual machine
         // each wake of a thread is dear.
         QTimer pace;
         pace.start(Pads::ReadEvery);
         PrintRest("no controller, a bare timer every 10 ms instead", restSeconds);
     }
-    pad = PlugIn(inputFolder);
-    RunFor(200);
 
-    ScreenWindow::Current()->findChild<QPushButton*>(QStringLiteral("kantanButton"))->click();
-    auto* play = qobject_cast<PlayScreen*>(ScreenWindow::Current());
-    QApplication::setActiveWindow(play);
-    play->findChild<QPushButton*>(QStringLiteral("startButton"))->click();
-    RunFor(200);
+    const QString node = PlugInNode(inputFolder);
+    RunFor(2000);
+    PrintRest("a controller's device node attached (emulated, read when it has news)", restSeconds);
+    PlayScreen* play = StartRound();
+    PrintSpread("d-pad (emulated device node)", PressesToPicture(flow, play, presses, [&](bool down) {
+                    padnode::Send(EV_ABS, ABS_HAT0X, down ? -1 : 0);
+                }),
+                presses);
+    PullOutNode(node);
+    play->Unload();
+    flow.ShowMenu();
+
+    auto pad = PlugIn(inputFolder);
+    RunFor(2000);
+    PrintRest("a virtual controller attached (read every 10 ms, having no device node)", restSeconds);
+    play = StartRound();
     PrintSpread("d-pad (virtual pad, read every 10 ms)", PressesToPicture(flow, play, presses, [&](bool down) {
                     pad->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down);
                 }),

@@ -1,0 +1,286 @@
+#include "PadNode.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+// The library's open, read, ioctl and close come before the C library's for the whole
+// process, SDL loaded at run time included; all but the node's files go on to the C
+// library's own.
+
+namespace {
+
+template <typename Function>
+Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int CloseNext(int fd)
+{
+    static const auto next = Next<int (*)(int)>("close");
+    return next(fd);
+}
+
+struct File {
+    int reader; // the end the opener holds
+    int writer; // ours, -1 once the pad is pulled out
+};
+
+// Never destroyed: files are closed until the very end of the process.
+struct Node {
+    std::mutex lock;
+    std::string path;
+    bool plugged = false;
+    std::vector<File> files;
+
+    bool Is(const char* opened) const { return plugged && path == opened; }
+
+    File* FileOf(int fd)
+    {
+        const auto found =
+            std::find_if(files.begin(), files.end(), [fd](const File& file) { return file.reader == fd; });
+        return found == files.end() ? nullptr : &*found;
+    }
+
+    int Open(int flags)
+    {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) < 0)
+            return -1;
+        if (flags & O_NONBLOCK)
+            fcntl(ends[0], F_SETFL, O_NONBLOCK);
+        files.push_back({ends[0], ends[1]});
+        return ends[0];
+    }
+};
+
+Node& TheNode()
+{
+    static Node* const node = new Node;
+    return *node;
+}
+
+// The pad: the buttons and axes xpad gives an Xbox 360 pad, which SDL's database knows.
+constexpr int Events[] = {EV_SYN, EV_KEY, EV_ABS};
+constexpr int Buttons[] = {BTN_A, BTN_B, BTN_X, BTN_Y, BTN_TL, BTN_TR, BTN_SELECT, BTN_START, BTN_MODE, BTN_THUMBL, BTN_THUMBR};
+constexpr int Axes[] = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_HAT0X, ABS_HAT0Y};
+constexpr char Name[] = "Microsoft X-Box 360 pad";
+
+input_absinfo AxisInfo(int axis)
+{
+    switch (axis) {
+    case ABS_X:
+    case ABS_Y:
+    case ABS_RX:
+    case ABS_RY: return {0, -32768, 32767, 16, 128, 0};
+    case ABS_Z:
+    case ABS_RZ: return {0, 0, 255, 0, 0, 0};
+    case ABS_HAT0X:
+    case ABS_HAT0Y: return {0, -1, 1, 0, 0, 0};
+    default: return {};
+    }
+}
+
+// A bit field of `bits` bits, of which `set` are on, copied as the kernel does: as much
+// as the caller's buffer holds, in whole longs.
+int CopyBits(void* to, unsigned size, int bits, std::span<const int> set = {})
+{
+    std::vector<unsigned char> field((bits + 8 * sizeof(long) - 1) / (8 * sizeof(long)) * sizeof(long));
+    for (const int bit : set)
+        field[bit / 8] |= 1 << (bit % 8);
+    const unsigned length = std::min<unsigned>(size, field.size());
+    std::memcpy(to, field.data(), length);
+    return length;
+}
+
+int Fail(int error)
+{
+    errno = error;
+    return -1;
+}
+
+// The evdev questions SDL and the game ask, answered for the idle pad.
+int Answer(unsigned long request, void* arg)
+{
+    if (_IOC_TYPE(request) != 'E' || _IOC_DIR(request) != _IOC_READ)
+        return Fail(EINVAL);
+    const unsigned size = _IOC_SIZE(request);
+    const unsigned number = _IOC_NR(request);
+    if (request == EVIOCGVERSION) {
+        *static_cast<int*>(arg) = EV_VERSION;
+        return 0;
+    }
+    if (request == EVIOCGID) {
+        *static_cast<input_id*>(arg) = {BUS_USB, 0x045e, 0x028e, 0x0114};
+        return 0;
+    }
+    if (number == _IOC_NR(EVIOCGNAME(0))) {
+        const unsigned length = std::min<unsigned>(size, sizeof Name);
+        std::memcpy(arg, Name, length);
+        return length;
+    }
+    if (number == _IOC_NR(EVIOCGUNIQ(0)) || number == _IOC_NR(EVIOCGPHYS(0)))
+        return Fail(ENOENT); // as xpad's pads, which have no serial number
+    if (number == _IOC_NR(EVIOCGPROP(0)))
+        return CopyBits(arg, size, INPUT_PROP_CNT);
+    if (number == _IOC_NR(EVIOCGKEY(0))) // nothing held
+        return CopyBits(arg, size, KEY_CNT);
+    if (number == _IOC_NR(EVIOCGLED(0)) || number == _IOC_NR(EVIOCGSND(0)) || number == _IOC_NR(EVIOCGSW(0)))
+        return CopyBits(arg, size, KEY_CNT);
+    if (number >= _IOC_NR(EVIOCGABS(0)) && number < _IOC_NR(EVIOCGABS(ABS_CNT))) {
+        *static_cast<input_absinfo*>(arg) = AxisInfo(number - _IOC_NR(EVIOCGABS(0)));
+        return 0;
+    }
+    switch (number - _IOC_NR(EVIOCGBIT(0, 0))) {
+    case 0: return CopyBits(arg, size, EV_CNT, Events);
+    case EV_KEY: return CopyBits(arg, size, KEY_CNT, Buttons);
+    case EV_ABS: return CopyBits(arg, size, ABS_CNT, Axes);
+    case EV_REL: return CopyBits(arg, size, REL_CNT);
+    case EV_MSC: return CopyBits(arg, size, MSC_CNT);
+    case EV_FF: return CopyBits(arg, size, FF_CNT);
+    default: return Fail(EINVAL);
+    }
+}
+
+void Write(int fd, int type, int code, int value)
+{
+    input_event event{};
+    gettimeofday(&event.time, nullptr);
+    event.type = type;
+    event.code = code;
+    event.value = value;
+    (void)!write(fd, &event, sizeof event);
+}
+
+using OpenFunction = int (*)(const char*, int, ...);
+
+// A new file of the node, or the C library's open; the mode is there only for a file
+// being made.
+int Open(OpenFunction next, const char* path, int flags, va_list rest)
+{
+    Node& node = TheNode();
+    {
+        const std::lock_guard guard(node.lock);
+        if (node.Is(path))
+            return node.Open(flags);
+    }
+    const bool making = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    return next(path, flags, making ? va_arg(rest, mode_t) : 0);
+}
+
+} // namespace
+
+namespace padnode {
+
+void Plug(const char* path)
+{
+    Node& node = TheNode();
+    const std::lock_guard guard(node.lock);
+    node.path = path;
+    node.plugged = true;
+}
+
+void Send(int type, int code, int value)
+{
+    Node& node = TheNode();
+    const std::lock_guard guard(node.lock);
+    for (const File& file : node.files) {
+        if (file.writer < 0)
+            continue;
+        Write(file.writer, type, code, value);
+        Write(file.writer, EV_SYN, SYN_REPORT, 0);
+    }
+}
+
+void Unplug()
+{
+    Node& node = TheNode();
+    const std::lock_guard guard(node.lock);
+    node.plugged = false;
+    for (File& file : node.files) {
+        CloseNext(file.writer); // its reader wakes, and reads ENODEV
+        file.writer = -1;
+    }
+}
+
+} // namespace padnode
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    static const auto next = Next<OpenFunction>("open");
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = Open(next, path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int open64(const char* path, int flags, ...)
+{
+    static const auto next = Next<OpenFunction>("open64");
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = Open(next, path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    Node& node = TheNode();
+    {
+        const std::lock_guard guard(node.lock);
+        if (const File* file = node.FileOf(fd); file && file->writer < 0)
+            return Fail(ENODEV);
+    }
+    static const auto next = Next<ssize_t (*)(int, void*, size_t)>("read");
+    return next(fd, buffer, size);
+}
+
+int ioctl(int fd, unsigned long request, ...) noexcept
+{
+    va_list rest;
+    va_start(rest, request);
+    void* arg = va_arg(rest, void*);
+    va_end(rest);
+    Node& node = TheNode();
+    {
+        const std::lock_guard guard(node.lock);
+        if (node.FileOf(fd))
+            return Answer(request, arg);
+    }
+    static const auto next = Next<int (*)(int, unsigned long, ...)>("ioctl");
+    return next(fd, request, arg);
+}
+
+int close(int fd)
+{
+    Node& node = TheNode();
+    {
+        const std::lock_guard guard(node.lock);
+        if (File* file = node.FileOf(fd)) {
+            if (file->writer >= 0)
+                CloseNext(file->writer);
+            node.files.erase(node.files.begin() + (file - node.files.data()));
+        }
+    }
+    return CloseNext(fd);
+}
+
+} // extern "C"
