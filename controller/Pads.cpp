@@ -64,6 +64,7 @@ Pads::Pads(QString inputFolder, QObject* parent)
 {
     startAgain_->setSingleShot(true);
     connect(startAgain_, &QTimer::timeout, this, &Pads::Start);
+    lookTimer_->setObjectName(QStringLiteral("lookTimer"));
     lookTimer_->setInterval(LookEvery);
     connect(lookTimer_, &QTimer::timeout, this, [this] {
         if (--looksLeft_ <= 0)

@@ -1,12 +1,14 @@
 // The game played with a controller: SDL's virtual pads, found and read by the game's own
 // Pads as a player's pad would be, drive the real screens offscreen. The folder of input
-// devices is a scratch folder here, where the test makes the node a new pad would bring.
+// devices is a scratch folder here, where the test makes the node a new pad would bring;
+// the first pad's node is emulated in the process (PadNode.h), as a player's pad has one.
 
 #include "Fonts.h"
 #include "GameEnd.h"
 #include "HowToPlayScreen.h"
 #include "Level.h"
 #include "MenuScreen.h"
+#include "PadNode.h"
 #include "Pads.h"
 #include "Pictures.h"
 #include "PlayScreen.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <linux/input.h>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -129,6 +132,7 @@ private slots:
     void init();
     void cleanup();
 
+    void PadWithANodeReadWhenItsNodeHasNews();
     void MenuWalkedByDpadAndA();
     void RoundPlayedByDpadAndAToTheClear();
     void PadPluggedInAndPulledOutMidRound();
@@ -146,6 +150,7 @@ private:
 
     QTemporaryDir runtimeDir;
     QTemporaryDir inputFolder; // stands for /dev/input
+    QString padNode;
     int nodes = 0;
     ScreenFlow* flow = nullptr;
     Pads* pads = nullptr;
@@ -166,7 +171,12 @@ void PadTests::initTestCase()
     pads->Start();
     // SDL's controller support, which costs memory, waits for a device the game may read.
     QVERIFY(!SDL_WasInit(SDL_INIT_GAMECONTROLLER));
-    QFile(inputFolder.filePath(QStringLiteral("event0"))).open(QIODevice::WriteOnly);
+    // The first device is a pad with a node, which SDL is told of by name as it starts, as
+    // there is no udev here to tell it.
+    padNode = inputFolder.filePath(QStringLiteral("event0"));
+    QFile(padNode).open(QIODevice::WriteOnly);
+    qputenv("SDL_JOYSTICK_DEVICE", QFile::encodeName(padNode));
+    padnode::Plug(QFile::encodeName(padNode).constData());
     QVERIFY(WaitFor([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }));
     {
         auto pad = PlugIn();
@@ -243,6 +253,45 @@ PlayScreen* PadTests::StartRound(VirtualPad& pad)
     if (Focused() != Button(play, "startButton") || !Tap(pad, SDL_CONTROLLER_BUTTON_A, Qt::Key_Return))
         return nullptr;
     return WaitFor([&] { return Timer(play, "moleTimer")->isActive(); }) ? play : nullptr;
+}
+
+// A player's pad: read when its node has news, and by nothing else while it rests.
+void PadTests::PadWithANodeReadWhenItsNodeHasNews()
+{
+    QVERIFY(WaitFor([] { return padnode::OpenFiles() == 2; })); // SDL's and the game's
+    // The looks after the last device came have ended: no timer reads the pads.
+    const auto resting = [this] { return !PadsRead() && !Timer(pads, "lookTimer")->isActive(); };
+    QVERIFY(WaitFor(resting));
+    KeyTaker taker;
+    taker.show();
+    QApplication::setActiveWindow(&taker);
+    taker.setFocus();
+    // The d-pad is a hat on this pad.
+    const struct { int type; int code; int down; Qt::Key key; } inputs[] = {
+        {EV_ABS, ABS_HAT0X, -1, Qt::Key_Left},
+        {EV_ABS, ABS_HAT0Y, 1, Qt::Key_Down},
+        {EV_KEY, BTN_A, 1, Qt::Key_Return},
+    };
+    for (const auto& input : inputs) {
+        const int presses = spy.Count(QEvent::KeyPress, input.key);
+        padnode::Send(input.type, input.code, input.down);
+        QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyPress, input.key) > presses; }));
+        const int releases = spy.Count(QEvent::KeyRelease, input.key);
+        padnode::Send(input.type, input.code, 0);
+        QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, input.key) > releases; }));
+        QVERIFY(resting());
+    }
+
+    // Pulled out while it holds A: the key is let go, and SDL and the game close the node.
+    const int presses = spy.Count(QEvent::KeyPress, Qt::Key_Return);
+    padnode::Send(EV_KEY, BTN_A, 1);
+    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyPress, Qt::Key_Return) > presses; }));
+    const int releases = spy.Count(QEvent::KeyRelease, Qt::Key_Return);
+    padnode::Unplug();
+    QFile::remove(padNode);
+    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Return) > releases; }, 1s));
+    QVERIFY(WaitFor([] { return padnode::OpenFiles() == 0; }, 1s));
+    QVERIFY(WaitFor([&] { return !PadsRead(); }, 1s));
 }
 
 void PadTests::MenuWalkedByDpadAndA()

@@ -1,7 +1,7 @@
 // The controllers' figures, in one process, offscreen, with no sound: how long their start
 // holds the user-interface thread (the game spends it once the title is drawn), the share
 // of a core at rest on the menu without a pad, with a pad's device node attached and idle
-// (emulated, PadNode.h) and with one of SDL's virtual pads, and the time from a press of
+// (emulated, tests/controller/PadNode.h) and with one of SDL's virtual pads, and the time from a press of
 // either pad's d-pad, or of the arrow key, to the hole's picture drawn. Run by
 // tools/bench/pads.sh.
 //   pechi_pad_figures [seconds at rest, 20] [presses of each, 200]
@@ -180,7 +180,7 @@ QString PlugInNode(const QTemporaryDir& inputFolder)
     const QString path = AddDevice(inputFolder);
     qputenv("SDL_JOYSTICK_DEVICE", QFile::encodeName(path));
     padnode::Plug(QFile::encodeName(path).constData());
-    if (!RunUntil([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_NumJoysticks() == 1; }))
+    if (!RunUntil([] { return padnode::OpenFiles() == 2; })) // SDL's and the game's
         std::printf("the emulated pad's node was not taken\n");
     return path;
 }
@@ -189,7 +189,7 @@ void PullOutNode(const QString& path)
 {
     padnode::Unplug();
     QFile::remove(path);
-    if (!RunUntil([] { return SDL_NumJoysticks() == 0; }))
+    if (!RunUntil([] { return padnode::OpenFiles() == 0; }))
         std::printf("the emulated pad pulled out was not dropped\n");
 }
 

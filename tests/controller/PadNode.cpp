@@ -217,6 +217,13 @@ void Unplug()
     }
 }
 
+int OpenFiles()
+{
+    Node& node = TheNode();
+    const std::lock_guard guard(node.lock);
+    return static_cast<int>(node.files.size());
+}
+
 } // namespace padnode
 
 extern "C" {
