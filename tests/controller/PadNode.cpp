@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-// The library's open, read, ioctl and close come before the C library's for the whole
-// process, SDL loaded at run time included; all but the node's files go on to the C
-// library's own.
+// Linked into the program, this library comes before the C library where the dynamic
+// linker looks for a function, so its open, read, ioctl and close are the whole process's,
+// SDL's (loaded at run time) among them. All but the node's files go on to the C library's.
 
 namespace {
 
