@@ -113,7 +113,8 @@ int Fail(int error)
     return -1;
 }
 
-// The evdev questions SDL and the game ask, answered for the idle pad.
+// The evdev questions SDL 2.26 asks of a pad (the game asks none), answered for the idle
+// pad; any other fails as a question the kernel does not know.
 int Answer(unsigned long request, void* arg)
 {
     if (_IOC_TYPE(request) != 'E' || _IOC_DIR(request) != _IOC_READ)
@@ -134,12 +135,10 @@ int Answer(unsigned long request, void* arg)
         return length;
     }
     if (number == _IOC_NR(EVIOCGUNIQ(0)) || number == _IOC_NR(EVIOCGPHYS(0)))
-        return Fail(ENOENT); // as xpad's pads, which have no serial number
+        return Fail(ENOENT); // SDL pairs a pad with its motion sensors by these; it has none
     if (number == _IOC_NR(EVIOCGPROP(0)))
         return CopyBits(arg, size, INPUT_PROP_CNT);
     if (number == _IOC_NR(EVIOCGKEY(0))) // nothing held
-        return CopyBits(arg, size, KEY_CNT);
-    if (number == _IOC_NR(EVIOCGLED(0)) || number == _IOC_NR(EVIOCGSND(0)) || number == _IOC_NR(EVIOCGSW(0)))
         return CopyBits(arg, size, KEY_CNT);
     if (number >= _IOC_NR(EVIOCGABS(0)) && number < _IOC_NR(EVIOCGABS(ABS_CNT))) {
         *static_cast<input_absinfo*>(arg) = AxisInfo(number - _IOC_NR(EVIOCGABS(0)));
@@ -150,7 +149,6 @@ int Answer(unsigned long request, void* arg)
     case EV_KEY: return CopyBits(arg, size, KEY_CNT, Buttons);
     case EV_ABS: return CopyBits(arg, size, ABS_CNT, Axes);
     case EV_REL: return CopyBits(arg, size, REL_CNT);
-    case EV_MSC: return CopyBits(arg, size, MSC_CNT);
     case EV_FF: return CopyBits(arg, size, FF_CNT);
     default: return Fail(EINVAL);
     }
@@ -164,22 +162,6 @@ void Write(int fd, int type, int code, int value)
     event.code = code;
     event.value = value;
     (void)!write(fd, &event, sizeof event);
-}
-
-using OpenFunction = int (*)(const char*, int, ...);
-
-// A new file of the node, or the C library's open; the mode is there only for a file
-// being made.
-int Open(OpenFunction next, const char* path, int flags, va_list rest)
-{
-    Node& node = TheNode();
-    {
-        const std::lock_guard guard(node.lock);
-        if (node.Is(path))
-            return node.Open(flags);
-    }
-    const bool making = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
-    return next(path, flags, making ? va_arg(rest, mode_t) : 0);
 }
 
 } // namespace
@@ -228,24 +210,23 @@ int OpenFiles()
 
 extern "C" {
 
+// SDL and the game open the node with open (Qt's own files take open64); the mode is there
+// only for a file being made.
 int open(const char* path, int flags, ...)
 {
-    static const auto next = Next<OpenFunction>("open");
+    Node& node = TheNode();
+    {
+        const std::lock_guard guard(node.lock);
+        if (node.Is(path))
+            return node.Open(flags);
+    }
     va_list rest;
     va_start(rest, flags);
-    const int fd = Open(next, path, flags, rest);
+    const bool making = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = making ? va_arg(rest, mode_t) : 0;
     va_end(rest);
-    return fd;
-}
-
-int open64(const char* path, int flags, ...)
-{
-    static const auto next = Next<OpenFunction>("open64");
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = Open(next, path, flags, rest);
-    va_end(rest);
-    return fd;
+    static const auto next = Next<int (*)(const char*, int, ...)>("open");
+    return next(path, flags, mode);
 }
 
 ssize_t read(int fd, void* buffer, size_t size)
