@@ -202,7 +202,9 @@ void Pads::Attach(int deviceIndex)
         return;
     }
     pads_[id].controller = controller;
-    if (const char* path = sdl_->SDL_GameControllerPath(controller))
+    // SDL's virtual pads have no node: their path is empty, and the read timer serves them.
+    const char* path = sdl_->SDL_GameControllerPath(controller);
+    if (path && *path)
         ReadNode(id, path);
 }
 
