@@ -43,14 +43,14 @@ QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
 
 // A picture's size in the layout, from a decoding of it at a ratio: a part of a pixel at
 // its edge is the rendering's, not the picture's.
-QSize OwnSize(const QImage& decoded, qreal ratio) {
+QSize OwnSize(QSize decoded, qreal ratio) {
     return QSize(int(decoded.width() / ratio + 1e-6), int(decoded.height() / ratio + 1e-6));
 }
 
 // A picture for a layout drawn at another scale: the rendering for the device pixels it
 // covers there, or the next larger, decoded at the fewest eighths of it that still cover
-// them, and smoothed, once, to the picture's size at that scale, as the layout's own
-// pieces are, so that it fills the box laid out for it.
+// them, and averaged, once and as it is decoded, to the picture's size at that scale, as
+// the layout's own pieces are, so that it fills the box laid out for it.
 QPixmap AtScale(const QString& name, QSize shown, qreal screenRatio, qreal layoutScale) {
     const qreal needed = screenRatio * layoutScale;
     const qreal ratio = RenderedRatio(needed);
@@ -58,18 +58,16 @@ QPixmap AtScale(const QString& name, QSize shown, qreal screenRatio, qreal layou
     const qreal decodedRatio = ratio * eighths / 8;
     const QSize most = shown.isValid() ? QSize(qCeil(shown.width() * decodedRatio), qCeil(shown.height() * decodedRatio))
                                        : QSize();
-    const QImage decoded = JpegPicture(RenderingPath(name, ratio), most, eighths);
-    if (decoded.isNull())
-        return {};
-    const QSize size = Scaled(QRect(QPoint(), OwnSize(decoded, decodedRatio)), layoutScale).size();
     // Kept in three bytes to the pixel, not four: a play screen full screen on a 1920 × 1080
     // screen holds 5 MB of pictures so, which Qt draws as fast and to the same pixels.
-    QPixmap pixmap = QPixmap::fromImage(
-        decoded.scaled((QSizeF(size) * screenRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB888),
-        Qt::NoFormatConversion);
-    pixmap.setDevicePixelRatio(screenRatio);
-    return pixmap;
+    QImage picture = ScaledJpegPicture(RenderingPath(name, ratio), most, eighths, [&](QSize decoded) {
+        const QSize size = Scaled(QRect(QPoint(), OwnSize(decoded, decodedRatio)), layoutScale).size();
+        return (QSizeF(size) * screenRatio).toSize();
+    });
+    if (picture.isNull())
+        return {};
+    picture.setDevicePixelRatio(screenRatio);
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
 // The icon's PNG of a size, read as the PNG it is. Otherwise Qt first asks every image
