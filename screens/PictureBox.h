@@ -23,6 +23,7 @@ public:
 
     // A new picture, drawn at once.
     void SetPicture(const QPixmap& picture);
+    const QPixmap& Picture() const { return picture_; }
 
     // For a box on a window that is closing for good: the picture is not drawn again.
     void ReleasePicture() { picture_ = QPixmap(); }

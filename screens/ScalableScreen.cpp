@@ -26,7 +26,13 @@ void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont
 
 void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
 {
-    pictures_.push_back({name, shown, std::move(show)});
+    pictures_.push_back({name, shown, std::move(show), false, QPixmap()});
+    Show(pictures_.back());
+}
+
+void ScalableScreen::ShowPicture(const QString& name, QSize shown, PictureBox* box)
+{
+    pictures_.push_back({name, shown, [box](const QPixmap& picture) { box->SetPicture(picture); }, true, QPixmap()});
     Show(pictures_.back());
 }
 
@@ -46,28 +52,75 @@ void ScalableScreen::Lay(const Piece& piece) const
         button->SetScale(scale_);
 }
 
-void ScalableScreen::Show(const ShownPicture& picture) const
+void ScalableScreen::Show(ShownPicture& picture) const
 {
-    picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+    picture.shownNow = pechi::pictures::Picture(picture.name, picture.shown, scale_);
+    picture.show(picture.shownNow);
+}
+
+void ScalableScreen::ShowPictures(qreal from)
+{
+    // The pictures of the old scale are let go before those of the new one are made, but
+    // for a box's: held once then, it takes its new ratio without being copied.
+    for (ShownPicture& picture : pictures_) {
+        QPixmap pixmap = std::move(picture.shownNow);
+        picture.show(QPixmap());
+        if (picture.stretches && !pixmap.isNull()) {
+            pixmap.setDevicePixelRatio(pixmap.devicePixelRatio() * from / scale_);
+            picture.shownNow = pixmap;
+            picture.show(pixmap);
+            stretched_ = true;
+        }
+    }
+    // A picture not in a box would be drawn stretched on Qt's threads, a heap each: those
+    // are small, and made at once.
+    for (ShownPicture& picture : pictures_)
+        if (!picture.stretches)
+            Show(picture);
+}
+
+void ScalableScreen::ShowCrispPictures()
+{
+    crispQueued_ = false;
+    if (!stretched_)
+        return;
+    stretched_ = false;
+    // All are let go before any is made anew: no picture of the old scale is held while
+    // those of the new one are decoded and smoothed.
+    for (ShownPicture& picture : pictures_) {
+        if (picture.stretches) {
+            picture.shownNow = QPixmap();
+            picture.show(QPixmap());
+        }
+    }
+    for (ShownPicture& picture : pictures_)
+        if (picture.stretches)
+            Show(picture);
+}
+
+void ScalableScreen::ReleasePictures()
+{
+    for (ShownPicture& picture : pictures_)
+        picture.shownNow = QPixmap();
 }
 
 void ScalableScreen::LayOut(qreal scale, QPoint origin)
 {
     if (scale == scale_ && origin == origin_)
         return;
-    const bool rescaled = scale != scale_;
+    const qreal from = scale_;
     scale_ = scale;
     origin_ = origin;
     for (const Piece& piece : pieces_)
         Lay(piece);
-    if (rescaled) {
-        // Each picture is let go before it is made anew, so that a full-screen set and the
-        // next are never held together.
-        for (const ShownPicture& picture : pictures_) {
-            picture.show(QPixmap());
-            Show(picture);
-        }
-    }
+    if (scale == from)
+        return;
+    // Decoding a box's picture for a larger scale takes longer than a frame: the first
+    // frame at it stretches the one shown now, made anew once that frame is drawn (see
+    // paintEvent). Those of the layout's own size are quick to make, and are made at once.
+    ShowPictures(from);
+    if (scale == LayoutScale())
+        ShowCrispPictures();
 }
 
 void ScalableScreen::paintEvent(QPaintEvent* event)
@@ -76,6 +129,10 @@ void ScalableScreen::paintEvent(QPaintEvent* event)
     // is a region of many rectangles and, full screen, of a thousand lines.
     QPainter painter(this);
     DrawInBands(painter, event->region(), [&] { painter.fillRect(rect(), palette().window()); });
+    if (stretched_ && !crispQueued_) {
+        crispQueued_ = true;
+        QMetaObject::invokeMethod(this, &ScalableScreen::ShowCrispPictures, Qt::QueuedConnection);
+    }
 }
 
 void ScalableScreen::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 #include "Message.h"
 #include "HowToPlayScreen.h"
 #include "MenuScreen.h"
+#include "PictureBox.h"
 #include "PlayScreen.h"
 #include "ScreenWindow.h"
 #include "Sound.h"
@@ -339,6 +340,10 @@ void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
+    // A box's first frame at the new scale stretches its picture of the layout's size; the
+    // one made for the scale follows that frame.
+    for (const PictureBox* box : screen->findChildren<PictureBox*>())
+        QTRY_COMPARE(box->Picture().devicePixelRatio(), screen->devicePixelRatio());
     for (int i = 0; i < controls.size(); ++i) {
         const Piece& full = fullSize[i + 1];
         const Piece large = PieceOf(controls[i]);
