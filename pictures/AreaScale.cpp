@@ -29,20 +29,22 @@ void Shares(int from, int to, Give give) {
 
 }  // namespace
 
-AreaScale::AreaScale(QSize from, QSize to)
-    : from_(from), to_(to), picture_(to, QImage::Format_RGB888) {
-    if (picture_.isNull() || from.isEmpty())
+AreaScale::AreaScale(QSize from, QSize to, Made made) : from_(from), to_(to), made_(std::move(made)) {
+    if (from.isEmpty() || to.isEmpty())
         return;
+    // A source pixel gives to one pixel made or, across an edge, to the next as well.
+    across_.reserve(static_cast<std::size_t>(from.width()) + static_cast<std::size_t>(to.width()));
     Shares(from.width(), to.width(), [this](int source, int made, std::uint32_t weight) {
         across_.push_back({source, made, weight});
     });
     row_.resize(3 * static_cast<std::size_t>(from.width()));
     rowSums_.resize(3 * static_cast<std::size_t>(to.width()));
     sums_.resize(rowSums_.size());
+    madeRow_.resize(rowSums_.size());
 }
 
 void AreaScale::TakeRow() {
-    if (picture_.isNull() || fromRow_ >= from_.height())
+    if (across_.empty() || fromRow_ >= from_.height())
         return;
     std::fill(rowSums_.begin(), rowSums_.end(), 0);
     for (const Share& share : across_)
@@ -64,12 +66,12 @@ void AreaScale::TakeRow() {
 
 void AreaScale::FinishRow() {
     // Every pixel made has from.width() × from.height() units of the picture; a sum, at
-    // most 255 of them, is exact in a double, and multiplying is many times quicker than
+    // most 255 times that, is exact in a double, and multiplying is many times quicker than
     // dividing each.
     const double perUnit = 1.0 / (double(from_.width()) * double(from_.height()));
-    uchar* line = picture_.scanLine(toRow_);
     for (std::size_t i = 0; i < sums_.size(); ++i)
-        line[i] = static_cast<uchar>(double(sums_[i]) * perUnit + 0.5);
+        madeRow_[i] = static_cast<uchar>(double(sums_[i]) * perUnit + 0.5);
+    made_(toRow_, madeRow_.data());
     std::fill(sums_.begin(), sums_.end(), 0);
     rowFilled_ = 0;
     ++toRow_;

@@ -57,21 +57,20 @@ public:
 
 class ScaledRows : public Rows {
 public:
-    explicit ScaledRows(const std::function<QSize(QSize)>& sizeFor) : sizeFor_(sizeFor) {}
+    explicit ScaledRows(MadeRows& made) : made_(made) {}
     bool Start(QSize size) override {
-        const QSize to = sizeFor_(size);
+        const QSize to = made_.Start(size);
         if (to.isEmpty())
             return false;
-        scale.emplace(size, to);
-        return !scale->IsNull();
+        scale_.emplace(size, to, [this](int y, const uchar* row) { made_.Row(y, row); });
+        return true;
     }
-    uchar* Row(int) override { return scale->NextRow(); }
-    void Took(int) override { scale->TakeRow(); }
-
-    std::optional<AreaScale> scale;
+    uchar* Row(int) override { return scale_->NextRow(); }
+    void Took(int) override { scale_->TakeRow(); }
 
 private:
-    const std::function<QSize(QSize)>& sizeFor_;
+    MadeRows& made_;
+    std::optional<AreaScale> scale_;
 };
 
 // Nothing made after the setjmp has a destructor for the jump back to skip.
@@ -135,10 +134,9 @@ QImage JpegPicture(const QString& resourcePath, QSize most, int eighths) {
     return Decode(resourcePath, most, eighths, kRgb32, 4, rows) ? rows.image : QImage();
 }
 
-QImage ScaledJpegPicture(const QString& resourcePath, QSize most, int eighths,
-                         const std::function<QSize(QSize decoded)>& sizeFor) {
-    ScaledRows rows(sizeFor);
-    return Decode(resourcePath, most, eighths, JCS_RGB, 3, rows) ? std::move(*rows.scale).Picture() : QImage();
+bool ScaledJpegPicture(const QString& resourcePath, QSize most, int eighths, MadeRows& rows) {
+    ScaledRows scaled(rows);
+    return Decode(resourcePath, most, eighths, JCS_RGB, 3, scaled);
 }
 
 }  // namespace pechi::pictures

@@ -4,8 +4,6 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
-
 namespace pechi::pictures {
 
 // One of the built-in JPEG pictures by its resource path, decoded; a null image where
@@ -15,10 +13,21 @@ namespace pechi::pictures {
 // memory than scaling it after), each side rounded up; `most` counts in those pixels.
 QImage JpegPicture(const QString& resourcePath, QSize most = {}, int eighths = 8);
 
-// The same decoding brought to the size `sizeFor` gives for the size decoded, by the
-// average of the pixels under each (see AreaScale.h), in three bytes to the pixel: a row
-// at a time as libjpeg gives them, so that the decoding is never held whole.
-QImage ScaledJpegPicture(const QString& resourcePath, QSize most, int eighths,
-                         const std::function<QSize(QSize decoded)>& sizeFor);
+// Where the rows of a decoding brought to another size go (see ScaledJpegPicture).
+class MadeRows {
+public:
+    virtual ~MadeRows() = default;
+    // The size to bring a decoding of `decoded` pixels to, room made for it; an empty
+    // size where there is none.
+    virtual QSize Start(QSize decoded) = 0;
+    // Row y of that size, red, green and blue bytes, there only for the call.
+    virtual void Row(int y, const uchar* pixels) = 0;
+};
+
+// The same decoding brought to the size `rows` asks for, by the average of the pixels
+// under each (see AreaScale.h), and handed to it a row at a time as libjpeg decodes them:
+// the decoding is never held whole. False where there is no such picture, or it is broken,
+// or `rows` had no room.
+bool ScaledJpegPicture(const QString& resourcePath, QSize most, int eighths, MadeRows& rows);
 
 }  // namespace pechi::pictures

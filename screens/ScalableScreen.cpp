@@ -26,13 +26,13 @@ void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont
 
 void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
 {
-    pictures_.push_back({name, shown, std::move(show), false, QPixmap()});
+    pictures_.push_back({name, shown, std::move(show), nullptr, {}, false});
     Show(pictures_.back());
 }
 
-void ScalableScreen::ShowPicture(const QString& name, QSize shown, PictureBox* box)
+void ScalableScreen::ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered)
 {
-    pictures_.push_back({name, shown, [box](const QPixmap& picture) { box->SetPicture(picture); }, true, QPixmap()});
+    pictures_.push_back({name, shown, {}, box, std::move(covered), false});
     Show(pictures_.back());
 }
 
@@ -52,30 +52,38 @@ void ScalableScreen::Lay(const Piece& piece) const
         button->SetScale(scale_);
 }
 
-void ScalableScreen::Show(ShownPicture& picture) const
+void ScalableScreen::Show(const ShownPicture& picture) const
 {
-    picture.shownNow = pechi::pictures::Picture(picture.name, picture.shown, scale_);
-    picture.show(picture.shownNow);
+    if (!picture.box)
+        picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+    else if (scale_ > LayoutScale() && !picture.covered.empty())
+        picture.box->SetParts(pechi::pictures::PictureAround(picture.name, picture.shown, scale_, picture.covered));
+    else
+        picture.box->SetPicture(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+}
+
+void ScalableScreen::Release(const ShownPicture& picture)
+{
+    if (picture.box)
+        picture.box->ReleasePicture();
+    else
+        picture.show(QPixmap());
 }
 
 void ScalableScreen::ShowPictures(qreal from)
 {
-    // The pictures of the old scale are let go before those of the new one are made, but
-    // for a box's: held once then, it takes its new ratio without being copied.
+    // A box's picture held whole is stretched, held once: it takes its new ratio without
+    // being copied. The others are let go before any is made anew, so that the pictures of
+    // two scales are never held together. A picture not in a box would be drawn stretched
+    // on Qt's threads, a heap each: those are small, and made at once.
     for (ShownPicture& picture : pictures_) {
-        QPixmap pixmap = std::move(picture.shownNow);
-        picture.show(QPixmap());
-        if (picture.stretches && !pixmap.isNull()) {
-            pixmap.setDevicePixelRatio(pixmap.devicePixelRatio() * from / scale_);
-            picture.shownNow = pixmap;
-            picture.show(pixmap);
-            stretched_ = true;
-        }
+        picture.stretched = picture.box && picture.box->Stretch(scale_ / from);
+        stretched_ = stretched_ || picture.stretched;
+        if (!picture.stretched)
+            Release(picture);
     }
-    // A picture not in a box would be drawn stretched on Qt's threads, a heap each: those
-    // are small, and made at once.
-    for (ShownPicture& picture : pictures_)
-        if (!picture.stretches)
+    for (const ShownPicture& picture : pictures_)
+        if (!picture.stretched)
             Show(picture);
 }
 
@@ -86,22 +94,15 @@ void ScalableScreen::ShowCrispPictures()
         return;
     stretched_ = false;
     // All are let go before any is made anew: no picture of the old scale is held while
-    // those of the new one are decoded and smoothed.
+    // those of the new one are decoded.
+    for (const ShownPicture& picture : pictures_)
+        if (picture.stretched)
+            Release(picture);
     for (ShownPicture& picture : pictures_) {
-        if (picture.stretches) {
-            picture.shownNow = QPixmap();
-            picture.show(QPixmap());
-        }
-    }
-    for (ShownPicture& picture : pictures_)
-        if (picture.stretches)
+        if (picture.stretched)
             Show(picture);
-}
-
-void ScalableScreen::ReleasePictures()
-{
-    for (ShownPicture& picture : pictures_)
-        picture.shownNow = QPixmap();
+        picture.stretched = false;
+    }
 }
 
 void ScalableScreen::LayOut(qreal scale, QPoint origin)

@@ -37,14 +37,13 @@ protected:
     // The same for a box's picture. The box draws it a band at a time, so it may draw it
     // stretched as quickly: the first frame at a new scale stretches the box's picture of
     // the old one, and the picture for the new scale, slower to make, follows once that
-    // frame is drawn.
-    void ShowPicture(const QString& name, QSize shown, PictureBox* box);
+    // frame is drawn. Larger than the layout, the box holds none of what its controls at
+    // the places `covered` (in the box, at the layout's own size) cover with pictures.
+    void ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered = {});
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A window closing for good: its pictures are not drawn again.
-    void ReleasePictures() override;
 
 private:
     struct Piece {
@@ -55,14 +54,16 @@ private:
     struct ShownPicture {
         QString name;
         QSize shown;
-        std::function<void(const QPixmap&)> show;
-        bool stretches;
-        QPixmap shownNow;
+        std::function<void(const QPixmap&)> show; // or, for a box's picture:
+        PictureBox* box;
+        std::vector<QRect> covered;
+        bool stretched;
     };
 
     void LayOut(qreal scale, QPoint origin);
     void Lay(const Piece& piece) const;
-    void Show(ShownPicture& picture) const;
+    void Show(const ShownPicture& picture) const;
+    static void Release(const ShownPicture& picture);
     void ShowPictures(qreal from);
     void ShowCrispPictures();
 

@@ -5,20 +5,35 @@
 #include "Renderings.h"
 
 #include <QColor>
+#include <algorithm>
 #include <vector>
 #include <gtest/gtest.h>
 
 namespace pechi::pictures {
 namespace {
 
+// The rows an AreaScale makes, gathered into a picture.
+struct Gathered {
+    explicit Gathered(QSize size) : picture(size, QImage::Format_RGB888) {}
+    AreaScale::Made Rows() {
+        return [this](int y, const uchar* row) {
+            std::copy(row, row + 3 * picture.width(), picture.scanLine(y));
+            ++rows;
+        };
+    }
+    QImage picture;
+    int rows = 0;
+};
+
 // A grey picture of one row given as levels, brought to `to` pixels across; its levels.
 std::vector<int> ScaledRow(const std::vector<int>& levels, int to) {
-    AreaScale scale(QSize(int(levels.size()), 1), QSize(to, 1));
+    Gathered gathered(QSize(to, 1));
+    AreaScale scale(QSize(int(levels.size()), 1), QSize(to, 1), gathered.Rows());
     uchar* row = scale.NextRow();
     for (std::size_t x = 0; x < levels.size(); ++x)
         row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = uchar(levels[x]);
     scale.TakeRow();
-    const QImage picture = std::move(scale).Picture();
+    const QImage& picture = gathered.picture;
     std::vector<int> made;
     for (int x = 0; x < picture.width(); ++x)
         made.push_back(qRed(picture.pixel(x, 0)));
@@ -53,7 +68,8 @@ TEST(AreaScale, EachPixelMadeIsTheWeighedAverageOfThoseUnderIt) {
 // Rows are averaged as columns are: a picture made of one column turned on its side.
 TEST(AreaScale, RowsAreAveragedAsColumnsAre) {
     const int levels[] = {0, 90, 180, 30, 60};
-    AreaScale scale(QSize(1, 5), QSize(2, 3));
+    Gathered gathered(QSize(2, 3));
+    AreaScale scale(QSize(1, 5), QSize(2, 3), gathered.Rows());
     for (const int level : levels) {
         uchar* row = scale.NextRow();
         row[0] = uchar(level);
@@ -61,8 +77,8 @@ TEST(AreaScale, RowsAreAveragedAsColumnsAre) {
         row[2] = 7;
         scale.TakeRow();
     }
-    const QImage picture = std::move(scale).Picture();
-    ASSERT_EQ(picture.size(), QSize(2, 3));
+    ASSERT_EQ(gathered.rows, 3);
+    const QImage& picture = gathered.picture;
     // Five rows to three: each made row covers 5/3 of them.
     const int made[] = {(0 * 3 + 90 * 2 + 2) / 5, (90 * 1 + 180 * 3 + 30 * 1 + 2) / 5, (30 * 2 + 60 * 3 + 2) / 5};
     for (int y = 0; y < 3; ++y)
@@ -75,7 +91,8 @@ TEST(AreaScale, RowsAreAveragedAsColumnsAre) {
 // A flat field stays exactly its colour at any size: the holes and the grass meet on it.
 TEST(AreaScale, AFlatFieldStaysItsColour) {
     for (const QSize to : {QSize(7, 5), QSize(13, 11), QSize(29, 3)}) {
-        AreaScale scale(QSize(17, 13), to);
+        Gathered gathered(to);
+        AreaScale scale(QSize(17, 13), to, gathered.Rows());
         for (int y = 0; y < 13; ++y) {
             uchar* row = scale.NextRow();
             for (int x = 0; x < 17; ++x) {
@@ -85,12 +102,24 @@ TEST(AreaScale, AFlatFieldStaysItsColour) {
             }
             scale.TakeRow();
         }
-        const QImage picture = std::move(scale).Picture();
+        const QImage& picture = gathered.picture;
+        ASSERT_EQ(gathered.rows, to.height());
         for (int y = 0; y < to.height(); ++y)
             for (int x = 0; x < to.width(); ++x)
                 ASSERT_EQ(picture.pixel(x, y), qRgb(0x5a, 0x9c, 0x31)) << x << ", " << y << " of " << to.width();
     }
 }
+
+// Gathers a scaled decoding brought to the size it was decoded at.
+class OwnSize : public MadeRows {
+public:
+    QSize Start(QSize decoded) override {
+        picture = QImage(decoded, QImage::Format_RGB888);
+        return decoded;
+    }
+    void Row(int y, const uchar* pixels) override { std::copy(pixels, pixels + 3 * picture.width(), picture.scanLine(y)); }
+    QImage picture;
+};
 
 // Brought to the size it is decoded at, a picture is that decoding, in three bytes to the
 // pixel: whole, or the part a box shows; a broken or missing one is nothing.
@@ -108,15 +137,16 @@ TEST(AreaScale, APictureScaledToItsOwnSizeIsItsDecoding) {
     for (const auto& [name, ratio, most, eighths] : cases) {
         SCOPED_TRACE(std::string(name) + " at " + std::to_string(ratio));
         const QString path = RenderingPath(QString::fromLatin1(name), ratio);
-        const QImage decoded = JpegPicture(path, most, eighths);
-        QSize given;
-        const QImage scaled = ScaledJpegPicture(path, most, eighths, [&](QSize size) { return given = size; });
-        EXPECT_EQ(given, decoded.size());
-        EXPECT_EQ(scaled.format(), QImage::Format_RGB888);
-        EXPECT_EQ(scaled, decoded.convertToFormat(QImage::Format_RGB888));
+        OwnSize scaled;
+        ASSERT_TRUE(ScaledJpegPicture(path, most, eighths, scaled));
+        EXPECT_EQ(scaled.picture, JpegPicture(path, most, eighths).convertToFormat(QImage::Format_RGB888));
     }
-    EXPECT_TRUE(ScaledJpegPicture(QStringLiteral(":/pictures/NoSuchPicture.jpg"), {}, 8, [](QSize s) { return s; }).isNull());
-    EXPECT_TRUE(ScaledJpegPicture(RenderingPath(QStringLiteral("LogoPicture")), {}, 8, [](QSize) { return QSize(); }).isNull());
+    OwnSize missing;
+    EXPECT_FALSE(ScaledJpegPicture(QStringLiteral(":/pictures/NoSuchPicture.jpg"), {}, 8, missing));
+    struct NoRoom : OwnSize {
+        QSize Start(QSize) override { return {}; }
+    } noRoom;
+    EXPECT_FALSE(ScaledJpegPicture(RenderingPath(QStringLiteral("LogoPicture")), {}, 8, noRoom));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -342,8 +343,14 @@ void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
     QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
     // A box's first frame at the new scale stretches its picture of the layout's size; the
     // one made for the scale follows that frame.
+    const auto madeForTheScale = [&](const PictureBox* box) {
+        const auto& parts = box->Parts();
+        return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const pechi::pictures::PicturePart& part) {
+            return part.pixmap.devicePixelRatio() == screen->devicePixelRatio();
+        });
+    };
     for (const PictureBox* box : screen->findChildren<PictureBox*>())
-        QTRY_COMPARE(box->Picture().devicePixelRatio(), screen->devicePixelRatio());
+        QTRY_VERIFY(madeForTheScale(box));
     for (int i = 0; i < controls.size(); ++i) {
         const Piece& full = fullSize[i + 1];
         const Piece large = PieceOf(controls[i]);
