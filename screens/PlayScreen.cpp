@@ -171,7 +171,11 @@ void PlayScreen::QueryUnload(CloseReason reason)
     }
 }
 
-void PlayScreen::ReleasePictures() { holePictures = {}; }
+void PlayScreen::ReleasePictures()
+{
+    ScalableScreen::ReleasePictures();
+    holePictures = {};
+}
 
 void PlayScreen::ShowHolePicture(int picture, const QPixmap& pixmap)
 {

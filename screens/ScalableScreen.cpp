@@ -26,13 +26,13 @@ void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont
 
 void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
 {
-    pictures_.push_back({name, shown, std::move(show), nullptr, {}, false});
+    pictures_.push_back({name, shown, std::move(show), QPixmap(), nullptr, {}, false});
     Show(pictures_.back());
 }
 
 void ScalableScreen::ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered)
 {
-    pictures_.push_back({name, shown, {}, box, std::move(covered), false});
+    pictures_.push_back({name, shown, {}, QPixmap(), box, std::move(covered), false});
     Show(pictures_.back());
 }
 
@@ -52,37 +52,55 @@ void ScalableScreen::Lay(const Piece& piece) const
         button->SetScale(scale_);
 }
 
-void ScalableScreen::Show(const ShownPicture& picture) const
+void ScalableScreen::Show(ShownPicture& picture) const
 {
-    if (!picture.box)
-        picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
-    else if (scale_ > LayoutScale() && !picture.covered.empty())
+    if (!picture.box) {
+        picture.held = pechi::pictures::Picture(picture.name, picture.shown, scale_);
+        picture.show(picture.held);
+    } else if (scale_ > LayoutScale() && !picture.covered.empty()) {
         picture.box->SetParts(pechi::pictures::PictureAround(picture.name, picture.shown, scale_, picture.covered));
-    else
+    } else {
         picture.box->SetPicture(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+    }
 }
 
-void ScalableScreen::Release(const ShownPicture& picture)
+void ScalableScreen::Release(ShownPicture& picture)
+{
+    if (picture.box) {
+        picture.box->ReleasePicture();
+    } else {
+        picture.held = QPixmap();
+        picture.show(QPixmap());
+    }
+}
+
+bool ScalableScreen::Stretch(ShownPicture& picture, qreal by)
 {
     if (picture.box)
-        picture.box->ReleasePicture();
-    else
-        picture.show(QPixmap());
+        return picture.box->Stretch(by);
+    if (picture.held.isNull())
+        return false;
+    // Let go of by the controls, the picture is held once and takes its new ratio without
+    // being copied.
+    QPixmap pixmap = std::move(picture.held);
+    picture.show(QPixmap());
+    pixmap.setDevicePixelRatio(pixmap.devicePixelRatio() / by);
+    picture.held = pixmap;
+    picture.show(pixmap);
+    return true;
 }
 
 void ScalableScreen::ShowPictures(qreal from)
 {
-    // A box's picture held whole is stretched, held once: it takes its new ratio without
-    // being copied. The others are let go before any is made anew, so that the pictures of
-    // two scales are never held together. A picture not in a box would be drawn stretched
-    // on Qt's threads, a heap each: those are small, and made at once.
+    // A picture held whole is stretched; the others are let go before any is made anew, so
+    // that the pictures of two scales are never held together.
     for (ShownPicture& picture : pictures_) {
-        picture.stretched = picture.box && picture.box->Stretch(scale_ / from);
+        picture.stretched = Stretch(picture, scale_ / from);
         stretched_ = stretched_ || picture.stretched;
         if (!picture.stretched)
             Release(picture);
     }
-    for (const ShownPicture& picture : pictures_)
+    for (ShownPicture& picture : pictures_)
         if (!picture.stretched)
             Show(picture);
 }
@@ -95,7 +113,7 @@ void ScalableScreen::ShowCrispPictures()
     stretched_ = false;
     // All are let go before any is made anew: no picture of the old scale is held while
     // those of the new one are decoded.
-    for (const ShownPicture& picture : pictures_)
+    for (ShownPicture& picture : pictures_)
         if (picture.stretched)
             Release(picture);
     for (ShownPicture& picture : pictures_) {
@@ -103,6 +121,12 @@ void ScalableScreen::ShowCrispPictures()
             Show(picture);
         picture.stretched = false;
     }
+}
+
+void ScalableScreen::ReleasePictures()
+{
+    for (ShownPicture& picture : pictures_)
+        picture.held = QPixmap();
 }
 
 void ScalableScreen::LayOut(qreal scale, QPoint origin)
@@ -116,9 +140,9 @@ void ScalableScreen::LayOut(qreal scale, QPoint origin)
         Lay(piece);
     if (scale == from)
         return;
-    // Decoding a box's picture for a larger scale takes longer than a frame: the first
-    // frame at it stretches the one shown now, made anew once that frame is drawn (see
-    // paintEvent). Those of the layout's own size are quick to make, and are made at once.
+    // Decoding the pictures for a larger scale takes longer than a frame: the first frame at
+    // it stretches those shown now, made anew once that frame is drawn (see paintEvent).
+    // Those of the layout's own size are quick to make, and are made at once.
     ShowPictures(from);
     if (scale == LayoutScale())
         ShowCrispPictures();

@@ -33,17 +33,19 @@ protected:
     void Place(QWidget* control, QRect fullSize, std::optional<QFont> font = std::nullopt);
     // Hands `show` a built-in picture rendered for the scale the layout is drawn at, now and
     // at every new scale: as much of it as a box of the full size `shown` holds, or all of it.
+    // The first frame at a new scale stretches the picture of the old one; the picture for
+    // the new scale, slower to make, follows once that frame is drawn.
     void ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show);
-    // The same for a box's picture. The box draws it a band at a time, so it may draw it
-    // stretched as quickly: the first frame at a new scale stretches the box's picture of
-    // the old one, and the picture for the new scale, slower to make, follows once that
-    // frame is drawn. Larger than the layout, the box holds none of what its controls at
-    // the places `covered` (in the box, at the layout's own size) cover with pictures.
+    // The same for a box's picture. Larger than the layout, the box holds none of what its
+    // controls at the places `covered` (in the box, at the layout's own size) cover with
+    // pictures of their own.
     void ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered = {});
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A window closing for good: its pictures are not drawn again.
+    void ReleasePictures() override;
 
 private:
     struct Piece {
@@ -54,7 +56,8 @@ private:
     struct ShownPicture {
         QString name;
         QSize shown;
-        std::function<void(const QPixmap&)> show; // or, for a box's picture:
+        std::function<void(const QPixmap&)> show; // and the picture it was handed; or, for a box's:
+        QPixmap held;
         PictureBox* box;
         std::vector<QRect> covered;
         bool stretched;
@@ -62,8 +65,9 @@ private:
 
     void LayOut(qreal scale, QPoint origin);
     void Lay(const Piece& piece) const;
-    void Show(const ShownPicture& picture) const;
-    static void Release(const ShownPicture& picture);
+    void Show(ShownPicture& picture) const;
+    static void Release(ShownPicture& picture);
+    static bool Stretch(ShownPicture& picture, qreal by);
     void ShowPictures(qreal from);
     void ShowCrispPictures();
 
