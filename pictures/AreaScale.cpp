@@ -1,7 +1,6 @@
 #include "AreaScale.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pechi::pictures {
 namespace {
