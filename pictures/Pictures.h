@@ -2,7 +2,11 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QPointF>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 namespace pechi::pictures {
 
@@ -17,6 +21,17 @@ QPixmap Picture(const QString& name);
 QPixmap Picture(const QString& name, QSize shown);
 // The same for a layout drawn at a scale of its own: a window made larger than its layout.
 QPixmap Picture(const QString& name, QSize shown, qreal layoutScale);
+
+// A part of a picture, at its place from the picture's top-left corner.
+struct PicturePart {
+    QPointF at;
+    QPixmap pixmap;
+};
+// That picture but for what controls laid over it cover with pictures of their own
+// (`covered`: their places in the layout at its own size, from the picture's corner): in
+// parts around them, so that none of it is held that is never seen.
+std::vector<PicturePart> PictureAround(const QString& name, QSize shown, qreal layoutScale,
+                                       const std::vector<QRect>& covered);
 
 // The game's icon at every size the build renders for the desktop, up to largest pixels.
 QIcon AppIcon(int largest = 256);

@@ -1,5 +1,6 @@
 #include "GameButton.h"
 
+#include "PictureBox.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
@@ -106,7 +107,10 @@ void GameButton::DrawEnlarged(QPainter& painter, QStyleOptionButton option) cons
         QPainter onSurface(&surface);
         style()->drawControl(QStyle::CE_PushButton, &edges, &onSurface, this);
     }
-    painter.drawPixmap(QRectF(rect()), surface, QRectF(surface.rect()));
+    // A band at a time, as a button full screen is tall enough for Qt to share its drawing
+    // out to its pool of threads.
+    DrawInBands(painter, QRegion(rect()), [&] { painter.drawPixmap(QRectF(rect()), surface, QRectF(surface.rect())); });
+    painter.setClipping(false);
     style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
 }
 

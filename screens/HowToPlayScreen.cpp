@@ -49,8 +49,7 @@ HowToPlayScreen::HowToPlayScreen() : ScalableScreen(Layout.size())
     // The menu's background, drawn from the layout's top-left corner and cut at its edges.
     auto* background = new PictureBox(QPixmap(), this);
     Place(background, QRect(QPoint(), Layout.size()));
-    ShowPicture(QStringLiteral("MenuBackPicture"), QSize(),
-                [background](const QPixmap& picture) { background->SetPicture(picture); });
+    ShowPicture(QStringLiteral("MenuBackPicture"), QSize(), background);
 
     QLabel* heading = ImageControl(QPixmap(), QRect(), this);
     Place(heading, FullSizeTwipRect(720, 120, 5250, 1500));

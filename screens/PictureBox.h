@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Pictures.h"
+
 #include <QPixmap>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QRegion;
@@ -15,7 +18,8 @@ class QRegion;
 // draws on this thread, as quickly.
 void DrawInBands(QPainter& painter, const QRegion& region, const std::function<void()>& draw);
 
-// A box that holds other controls over a picture drawn from its top-left corner.
+// A box that holds other controls over a picture drawn from its top-left corner, whole or
+// in parts.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -23,13 +27,18 @@ public:
 
     // A new picture, drawn at once.
     void SetPicture(const QPixmap& picture);
+    void SetParts(std::vector<pechi::pictures::PicturePart> parts);
+    const std::vector<pechi::pictures::PicturePart>& Parts() const { return parts_; }
+    // Draws the picture it holds `by` times as large, where it holds it whole; false where
+    // it holds it in parts, or none.
+    bool Stretch(qreal by);
 
     // For a box on a window that is closing for good: the picture is not drawn again.
-    void ReleasePicture() { picture_ = QPixmap(); }
+    void ReleasePicture() { parts_.clear(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap picture_;
+    std::vector<pechi::pictures::PicturePart> parts_;
 };

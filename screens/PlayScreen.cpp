@@ -53,10 +53,11 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
     const QRect grass = FullSizeTwipRect(120, 120, 6855, 7215);
     auto* field = new PictureBox(QPixmap(), this);
     Place(field, grass);
-    ShowPicture(QStringLiteral("GrassPicture"), grass.size(), [field](const QPixmap& picture) { field->SetPicture(picture); });
-    const QRect holePlaces[] = {FullSizeTwipRect(2520, 120, 2100, 2100), FullSizeTwipRect(120, 2760, 2100, 2100),
-                                FullSizeTwipRect(2400, 2040, 2100, 2100), FullSizeTwipRect(4560, 2640, 2100, 2100),
-                                FullSizeTwipRect(2400, 4200, 2100, 2100)};
+    const std::vector<QRect> holePlaces = {FullSizeTwipRect(2520, 120, 2100, 2100), FullSizeTwipRect(120, 2760, 2100, 2100),
+                                           FullSizeTwipRect(2400, 2040, 2100, 2100), FullSizeTwipRect(4560, 2640, 2100, 2100),
+                                           FullSizeTwipRect(2400, 4200, 2100, 2100)};
+    // The holes' pictures cover the grass under them.
+    ShowPicture(QStringLiteral("GrassPicture"), grass.size(), field, holePlaces);
     for (int hole = 0; hole < pechi::HoleCount; ++hole) {
         holes[hole] = ImageControl(QPixmap(), QRect(), field);
         holes[hole]->setObjectName(QStringLiteral("hole%1").arg(hole));
@@ -170,7 +171,11 @@ void PlayScreen::QueryUnload(CloseReason reason)
     }
 }
 
-void PlayScreen::ReleasePictures() { holePictures = {}; }
+void PlayScreen::ReleasePictures()
+{
+    ScalableScreen::ReleasePictures();
+    holePictures = {};
+}
 
 void PlayScreen::ShowHolePicture(int picture, const QPixmap& pixmap)
 {

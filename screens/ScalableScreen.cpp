@@ -26,7 +26,13 @@ void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont
 
 void ScalableScreen::ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show)
 {
-    pictures_.push_back({name, shown, std::move(show)});
+    pictures_.push_back({name, shown, std::move(show), QPixmap(), nullptr, {}, false});
+    Show(pictures_.back());
+}
+
+void ScalableScreen::ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered)
+{
+    pictures_.push_back({name, shown, {}, QPixmap(), box, std::move(covered), false});
     Show(pictures_.back());
 }
 
@@ -46,28 +52,100 @@ void ScalableScreen::Lay(const Piece& piece) const
         button->SetScale(scale_);
 }
 
-void ScalableScreen::Show(const ShownPicture& picture) const
+void ScalableScreen::Show(ShownPicture& picture) const
 {
-    picture.show(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+    if (!picture.box) {
+        picture.held = pechi::pictures::Picture(picture.name, picture.shown, scale_);
+        picture.show(picture.held);
+    } else if (scale_ > LayoutScale() && !picture.covered.empty()) {
+        picture.box->SetParts(pechi::pictures::PictureAround(picture.name, picture.shown, scale_, picture.covered));
+    } else {
+        picture.box->SetPicture(pechi::pictures::Picture(picture.name, picture.shown, scale_));
+    }
+}
+
+void ScalableScreen::Release(ShownPicture& picture)
+{
+    if (picture.box) {
+        picture.box->ReleasePicture();
+    } else {
+        picture.held = QPixmap();
+        picture.show(QPixmap());
+    }
+}
+
+bool ScalableScreen::Stretch(ShownPicture& picture, qreal by)
+{
+    if (picture.box)
+        return picture.box->Stretch(by);
+    if (picture.held.isNull())
+        return false;
+    // Let go of by the controls, the picture is held once and takes its new ratio without
+    // being copied.
+    QPixmap pixmap = std::move(picture.held);
+    picture.show(QPixmap());
+    pixmap.setDevicePixelRatio(pixmap.devicePixelRatio() / by);
+    picture.held = pixmap;
+    picture.show(pixmap);
+    return true;
+}
+
+void ScalableScreen::ShowPictures(qreal from)
+{
+    // A picture held whole is stretched; the others are let go before any is made anew, so
+    // that the pictures of two scales are never held together.
+    for (ShownPicture& picture : pictures_) {
+        picture.stretched = Stretch(picture, scale_ / from);
+        stretched_ = stretched_ || picture.stretched;
+        if (!picture.stretched)
+            Release(picture);
+    }
+    for (ShownPicture& picture : pictures_)
+        if (!picture.stretched)
+            Show(picture);
+}
+
+void ScalableScreen::ShowCrispPictures()
+{
+    crispQueued_ = false;
+    if (!stretched_)
+        return;
+    stretched_ = false;
+    // All are let go before any is made anew: no picture of the old scale is held while
+    // those of the new one are decoded.
+    for (ShownPicture& picture : pictures_)
+        if (picture.stretched)
+            Release(picture);
+    for (ShownPicture& picture : pictures_) {
+        if (picture.stretched)
+            Show(picture);
+        picture.stretched = false;
+    }
+}
+
+void ScalableScreen::ReleasePictures()
+{
+    for (ShownPicture& picture : pictures_)
+        picture.held = QPixmap();
 }
 
 void ScalableScreen::LayOut(qreal scale, QPoint origin)
 {
     if (scale == scale_ && origin == origin_)
         return;
-    const bool rescaled = scale != scale_;
+    const qreal from = scale_;
     scale_ = scale;
     origin_ = origin;
     for (const Piece& piece : pieces_)
         Lay(piece);
-    if (rescaled) {
-        // Each picture is let go before it is made anew, so that a full-screen set and the
-        // next are never held together.
-        for (const ShownPicture& picture : pictures_) {
-            picture.show(QPixmap());
-            Show(picture);
-        }
-    }
+    if (scale == from)
+        return;
+    // Decoding the pictures for a larger scale takes longer than a frame: the first frame at
+    // it stretches those shown now, made anew once that frame is drawn (see paintEvent).
+    // Those of the layout's own size are quick to make, and are made at once.
+    ShowPictures(from);
+    if (scale == LayoutScale())
+        ShowCrispPictures();
 }
 
 void ScalableScreen::paintEvent(QPaintEvent* event)
@@ -76,6 +154,10 @@ void ScalableScreen::paintEvent(QPaintEvent* event)
     // is a region of many rectangles and, full screen, of a thousand lines.
     QPainter painter(this);
     DrawInBands(painter, event->region(), [&] { painter.fillRect(rect(), palette().window()); });
+    if (stretched_ && !crispQueued_) {
+        crispQueued_ = true;
+        QMetaObject::invokeMethod(this, &ScalableScreen::ShowCrispPictures, Qt::QueuedConnection);
+    }
 }
 
 void ScalableScreen::resizeEvent(QResizeEvent* event)

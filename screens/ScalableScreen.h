@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class PictureBox;
+
 // A screen that the player may make larger than its layout: maximised, resized, or full
 // screen (F11, or the window manager's own command). It then draws its whole layout at the
 // largest scale that fits, centred on the window's own background, its fonts, pictures and
@@ -31,11 +33,19 @@ protected:
     void Place(QWidget* control, QRect fullSize, std::optional<QFont> font = std::nullopt);
     // Hands `show` a built-in picture rendered for the scale the layout is drawn at, now and
     // at every new scale: as much of it as a box of the full size `shown` holds, or all of it.
+    // The first frame at a new scale stretches the picture of the old one; the picture for
+    // the new scale, slower to make, follows once that frame is drawn.
     void ShowPicture(const QString& name, QSize shown, std::function<void(const QPixmap&)> show);
+    // The same for a box's picture. Larger than the layout, the box holds none of what its
+    // controls at the places `covered` (in the box, at the layout's own size) cover with
+    // pictures of their own.
+    void ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered = {});
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A window closing for good: its pictures are not drawn again.
+    void ReleasePictures() override;
 
 private:
     struct Piece {
@@ -46,16 +56,28 @@ private:
     struct ShownPicture {
         QString name;
         QSize shown;
-        std::function<void(const QPixmap&)> show;
+        std::function<void(const QPixmap&)> show; // and the picture it was handed; or, for a box's:
+        QPixmap held;
+        PictureBox* box;
+        std::vector<QRect> covered;
+        bool stretched;
     };
 
     void LayOut(qreal scale, QPoint origin);
     void Lay(const Piece& piece) const;
-    void Show(const ShownPicture& picture) const;
+    void Show(ShownPicture& picture) const;
+    static void Release(ShownPicture& picture);
+    static bool Stretch(ShownPicture& picture, qreal by);
+    void ShowPictures(qreal from);
+    void ShowCrispPictures();
 
     QSize fullSize_;
     qreal scale_;
     QPoint origin_;
     std::vector<Piece> pieces_;
     std::vector<ShownPicture> pictures_;
+    // Boxes' pictures are shown stretched from another scale; they are made anew for this
+    // one once a frame of the new size has been drawn.
+    bool stretched_ = false;
+    bool crispQueued_ = false;
 };

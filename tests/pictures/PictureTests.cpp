@@ -1,12 +1,15 @@
 #include "JpegPicture.h"
 #include "Pictures.h"
 #include "Renderings.h"
+#include "Twips.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
+#include <QtMath>
+#include <algorithm>
 #include <numeric>
 #include <vector>
 #include <gtest/gtest.h>
@@ -139,6 +142,49 @@ TEST(Pictures, APictureForABoxIsThePartTheBoxShows) {
         const QImage part = Picture(QString::fromLatin1(box.name), box.shown).toImage();
         EXPECT_EQ(part.deviceIndependentSize().toSize(), box.expected);
         EXPECT_EQ(part, whole.copy(QRect(QPoint(), part.size())));
+    }
+}
+
+// The play screen's grass, in a window made larger, is held in parts around the holes laid
+// over it: put together, the parts are the whole picture wherever no hole covers it, and
+// they hold none of what lies more than a few pixels inside a hole.
+TEST(Pictures, APictureAroundCoveredPlacesIsTheWholePictureOutsideThem) {
+    const QSize shown(457, 481);
+    const std::vector<QRect> holes = {
+        {168, 8, 140, 140}, {8, 184, 140, 140}, {160, 136, 140, 140}, {304, 176, 140, 140}, {160, 280, 140, 140}};
+    for (const qreal scale : {1.25, 1080 / 498.0, 2160 / 498.0}) {
+        SCOPED_TRACE(scale);
+        const QImage whole = Picture(QStringLiteral("GrassPicture"), shown, scale).toImage();
+        const qreal ratio = ScreenRatio();
+        const auto inDevicePixels = [&](const QRect& place, int inset) {
+            const QRectF rect = QRectF(Scaled(place, scale)).adjusted(inset, inset, -inset, -inset);
+            return QRect(QPoint(qCeil(rect.left() * ratio), qCeil(rect.top() * ratio)),
+                         QPoint(qFloor(rect.right() * ratio) - 1, qFloor(rect.bottom() * ratio) - 1));
+        };
+        std::vector<int> held(std::size_t(whole.width()) * whole.height());
+        for (const PicturePart& part : PictureAround(QStringLiteral("GrassPicture"), shown, scale, holes)) {
+            ASSERT_EQ(part.pixmap.devicePixelRatio(), ratio);
+            const QImage image = part.pixmap.toImage();
+            const QPoint at = (part.at * ratio).toPoint();
+            ASSERT_TRUE(whole.rect().contains(QRect(at, image.size())));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    ++held[std::size_t(at.y() + y) * whole.width() + at.x() + x];
+                    ASSERT_EQ(image.pixel(x, y), whole.pixel(at + QPoint(x, y))) << at.x() + x << ", " << at.y() + y;
+                }
+        }
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const bool underAHole = std::any_of(holes.begin(), holes.end(), [&](const QRect& hole) {
+                    return inDevicePixels(hole, 0).contains(x, y);
+                });
+                const bool wellInside = std::any_of(holes.begin(), holes.end(), [&](const QRect& hole) {
+                    return inDevicePixels(hole, 3).contains(x, y);
+                });
+                const int times = held[std::size_t(y) * whole.width() + x];
+                ASSERT_TRUE(times == 1 || (times == 0 && underAHole)) << x << ", " << y << " held " << times << " times";
+                ASSERT_FALSE(wellInside && times > 0) << x << ", " << y;
+            }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Message.h"
 #include "HowToPlayScreen.h"
 #include "MenuScreen.h"
+#include "PictureBox.h"
 #include "PlayScreen.h"
 #include "ScreenWindow.h"
 #include "Sound.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -339,6 +341,16 @@ void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
     QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
+    // A box's first frame at the new scale stretches its picture of the layout's size; the
+    // one made for the scale follows that frame.
+    const auto madeForTheScale = [&](const PictureBox* box) {
+        const auto& parts = box->Parts();
+        return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const pechi::pictures::PicturePart& part) {
+            return part.pixmap.devicePixelRatio() == screen->devicePixelRatio();
+        });
+    };
+    for (const PictureBox* box : screen->findChildren<PictureBox*>())
+        QTRY_VERIFY(madeForTheScale(box));
     for (int i = 0; i < controls.size(); ++i) {
         const Piece& full = fullSize[i + 1];
         const Piece large = PieceOf(controls[i]);

@@ -2,9 +2,12 @@
 // (a key for full screen, a window manager's maximise), and prints the milliseconds from
 // just before it to the X server giving the window its new size, and to the moment the
 // drawings in the window since then have covered all of it (its first frame at that size,
-// as the DAMAGE extension reports it):
+// as the DAMAGE extension reports it), and to the last drawing that follows that frame
+// within a quarter of a second of the one before (a window may show a quick frame first and
+// finish its pictures after it):
 //   resized <ms> <width>x<height>
 //   frame <ms>
+//   settled <ms>
 // Gives up after five seconds (status 1).
 //   resize_watch <window id> <command> [arguments...]
 
@@ -61,7 +64,13 @@ int main(int argc, char** argv)
     int width = attributes.width, height = attributes.height;
     bool resized = false;
     long long covered = 0;
+    double framed = 0, drawnLast = 0;
     while (Now() - start < 5) {
+        if (framed > 0 && Now() - drawnLast > 0.25) {
+            std::printf("settled %.1f\n", (drawnLast - start) * 1000);
+            waitpid(child, nullptr, 0);
+            return 0;
+        }
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
@@ -75,10 +84,10 @@ int main(int argc, char** argv)
             } else if (resized && event.type == damageEvent + XDamageNotify) {
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 covered += (long long)drawn.area.width * drawn.area.height;
-                if (covered >= (long long)width * height) {
-                    std::printf("frame %.1f\n", (Now() - start) * 1000);
-                    waitpid(child, nullptr, 0);
-                    return 0;
+                drawnLast = Now();
+                if (framed == 0 && covered >= (long long)width * height) {
+                    framed = drawnLast;
+                    std::printf("frame %.1f\n", (framed - start) * 1000);
                 }
             }
         }

@@ -34,13 +34,16 @@ focus() { until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do xdotool w
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # Milliseconds to the first whole frame at a new size once the command given has been
-# sent to resize the window $2 of the game $1; the game's processor time meanwhile (in
-# steps of 1000/CLK_TCK ms) goes to $work/<the file named by $3>.cpu.
+# sent to resize the window $2 of the game $1; those to the last drawing that follows it
+# (the pictures made for the size, where the first frame stretched others) go to
+# $work/<the file named by $3>.settled, the game's processor time meanwhile (in steps of
+# 1000/CLK_TCK ms) to $work/<$3>.cpu.
 frame_ms() {
     local pid=$1 window=$2 figure=$3 ticks
     shift 3
     ticks=$(cpu_ticks "$pid")
-    "$watch" "$window" "$@" | awk '$1 == "frame" { print $2 }'
+    "$watch" "$window" "$@" | awk -v settled="$work/$figure.settled" \
+        '$1 == "frame" { print $2 } $1 == "settled" { print $2 >>settled }'
     echo $((($(cpu_ticks "$pid") - ticks) * 1000 / hz)) >>"$work/$figure.cpu"
 }
 
@@ -135,6 +138,8 @@ if [ -s "$work/full.peak" ]; then
         "at most 100 ms"
     printf '%-58s %10s   %s\n' "maximise to the first whole maximised frame (ms)" "$(median <"$work/maximise.ms")" \
         "at most 100 ms"
+    printf '%-58s %10s   %s\n' "  to its last picture drawn: first F11, later, maximise (ms)" \
+        "$(median <"$work/first.settled") $(median <"$work/f11.settled") $(median <"$work/maximise.settled")" -
     printf '%-58s %10s   %s\n' "  the game's processor time in it: first F11, later, maximise (ms)" \
         "$(median <"$work/first.cpu") $(median <"$work/f11.cpu") $(median <"$work/maximise.cpu")" -
 fi
