@@ -23,7 +23,6 @@
 
 #include "SoundLog.h"
 
-#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <cassert>
@@ -38,13 +37,6 @@ namespace {
 
 constexpr auto ShutdownBound = std::chrono::milliseconds(500);
 constexpr auto SettleBound = std::chrono::seconds(10);
-
-// Why the sound thread has not ended in time, by its stage.
-constexpr const char* StillBusy[] = {
-    "the sound is still loading its libraries or the synthesiser; the game ends without it",
-    "the audio device does not answer; the game ends without closing it",
-    "the sound is still busy with a command; the game ends without it",
-};
 
 std::atomic<std::thread::id> owners[2];
 
@@ -137,17 +129,28 @@ void SoundThread::Shutdown()
         thread_.join();
         return;
     }
-    qCWarning(lcSound) << StillBusy[static_cast<int>(stage_.load())];
+    switch (stage_.load()) {
+    case Stage::Loading:
+        qCWarning(lcSound) << "the sound is still loading its libraries or the synthesiser; the game ends without it";
+        break;
+    case Stage::Device:
+        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
+        break;
+    case Stage::Serving:
+        qCWarning(lcSound) << "the sound is still busy with a command; the game ends without it";
+        break;
+    }
     thread_.detach();
 }
 
 // Runs a call that may wait on the audio device, marked so for Shutdown().
 template <class Call>
-decltype(auto) SoundThread::OnDevice(const Call& call)
+auto SoundThread::OnDevice(const Call& call)
 {
     const Stage was = stage_.exchange(Stage::Device);
-    const auto restore = qScopeGuard([&] { stage_.store(was); });
-    return call();
+    const auto result = call();
+    stage_.store(was);
+    return result;
 }
 
 void SoundThread::Run() noexcept
@@ -169,7 +172,10 @@ void SoundThread::Run() noexcept
             if (device_.Running())
                 tunes_.FadeOut();
             effects_.Free(*sound);
-            OnDevice([this] { device_.Close(); });
+            OnDevice([&] {
+                device_.Close();
+                return true;
+            });
         }
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "the sound stops:" << error.what();
@@ -222,6 +228,7 @@ void SoundThread::LookAfterDevice()
             device_.LetGoOfLost(tuneWaits);
         else
             device_.RestWhenQuiet(tunes_.Quiet() && effects_.Quiet(*device_.Library()));
+        return true;
     });
 }
 
