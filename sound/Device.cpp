@@ -35,32 +35,30 @@ void ScheduleAs(int policy)
 
 } // namespace
 
-bool Device::Open(const SoundLibrary& library)
+bool Device::Open(const SoundLibrary& sound)
 {
     assert(On(Role::Sound));
-    const SoundLibrary* sound = &library;
+    sound_ = &sound;
     std::unique_lock subsystems(sdl::SubsystemLock());
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
-    sound->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sound.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // How the sound server lists the game's stream. SDL 2.26 hands the names to PulseAudio
     // and PipeWire, but the role to PipeWire only; the rest comes from PULSE_PROP (see
     // SoundThread::Start()).
-    sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ぺちころ");
-    sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ぺちころ");
-    sound->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
-    if (sound->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        qCWarning(lcSound) << "no audio:" << sound->SDL_GetError();
+    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ぺちころ");
+    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ぺちころ");
+    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    if (sound.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qCWarning(lcSound) << "no audio:" << sound.SDL_GetError();
         return false;
     }
     subsystems.unlock();
-    sound_ = sound;
     if (OpenDevice())
         return true;
-    qCWarning(lcSound) << "cannot open the audio device:" << sound->SDL_GetError();
+    qCWarning(lcSound) << "cannot open the audio device:" << sound.SDL_GetError();
     subsystems.lock();
-    sound->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sound_ = nullptr;
+    sound.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 

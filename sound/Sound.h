@@ -61,8 +61,10 @@ void Start(const std::string& programFolder);
 
 // Plays the program folder's fileName on the one effect channel without waiting; a new
 // effect stops the one still sounding, and effects mix over the music. Effects are WAV
-// files, read once and kept; a missing or broken one plays nothing and stops the last,
-// and is not read again.
+// files in the device's format (SoundFiles.h); only the one played last is kept, so an
+// effect played again and again is read once. A missing or broken one plays nothing and
+// stops the last; played between others it is read again each time, and its trouble is
+// logged once.
 void PlayEffect(const std::string& fileName);
 
 // Stops all sound, frees every tune and effect and closes the device. Later calls do

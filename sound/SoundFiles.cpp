@@ -112,7 +112,7 @@ QString EffectFault(const Bytes& bytes)
     const WaveCheck check = ReadWave(bytes);
     if (const auto* sound = std::get_if<WaveSound>(&check))
         return sound->Seconds() > LongestEffectSeconds ? QStringLiteral("longer than %1 seconds").arg(LongestEffectSeconds) : QString();
-    return std::get<WaveFault>(check) == WaveFault::OddFormat ? QStringLiteral("not plain PCM of 1-2 channels at 8-96 kHz")
+    return std::get<WaveFault>(check) == WaveFault::OddFormat ? QStringLiteral("not 16-bit stereo PCM at 44.1 kHz")
                                                               : QStringLiteral("not a WAV file");
 }
 

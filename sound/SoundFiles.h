@@ -25,9 +25,9 @@ inline constexpr TuneLimits TuneLimit{64, 100'000, 256, 0.05};
 
 std::optional<std::vector<std::uint8_t>> ReadTune(const std::string& path);
 
-// An effect: a RIFF WAVE file of at most 4 MiB, of plain PCM (8, 16, 24 or 32 bits, or
-// 32-bit floats) in one or two channels at 8-96 kHz, lasting at most 5 s. Decoded to the
-// device's 44.1 kHz stereo that is at most 882 KB. (The game's own effects last 1.7 s at
+// An effect: a RIFF WAVE file of at most 4 MiB in the device's own format, 16-bit stereo
+// PCM at 44.1 kHz, as the game's effects are built, lasting at most 5 s: at most 882 KB
+// in the mixer, which plays the samples as they are. (The game's own effects last 1.7 s at
 // the most.) Only WAV files are effects: the mixer would otherwise hand other files to
 // its music decoders and synthesise a whole tune into memory before playing it.
 inline constexpr std::size_t LargestEffect = 4 << 20;

@@ -32,8 +32,6 @@ bool Find(void* library, const char* name, Function& function)
     return function != nullptr;
 }
 
-#define PECHI_FIND(library, function) Find(library, #function, found.function)
-
 std::optional<SoundLibrary> Open()
 {
     // The mixer first: loading it brings in the very SDL and FluidSynth it was built against.
@@ -43,21 +41,9 @@ std::optional<SoundLibrary> Open()
     if (!synth)
         return std::nullopt;
     SoundLibrary found{};
-    const bool all =
-        PECHI_FIND(sdl, SDL_SetHint) && PECHI_FIND(sdl, SDL_InitSubSystem) && PECHI_FIND(sdl, SDL_QuitSubSystem) &&
-        PECHI_FIND(sdl, SDL_GetError) && PECHI_FIND(sdl, SDL_RWFromConstMem) &&
-        PECHI_FIND(sdl, SDL_PeepEvents) && PECHI_FIND(sdl, SDL_GetAudioDeviceStatus) && PECHI_FIND(mixer, Mix_OpenAudioDevice) &&
-        PECHI_FIND(mixer, Mix_CloseAudio) && PECHI_FIND(mixer, Mix_AllocateChannels) &&
-        PECHI_FIND(mixer, Mix_HookMusic) && PECHI_FIND(mixer, Mix_LoadWAV_RW) && PECHI_FIND(mixer, Mix_FreeChunk) &&
-        PECHI_FIND(mixer, Mix_PlayChannel) && PECHI_FIND(mixer, Mix_HaltChannel) && PECHI_FIND(mixer, Mix_Playing) &&
-        PECHI_FIND(synth, fluid_set_log_function) && PECHI_FIND(synth, new_fluid_settings) &&
-        PECHI_FIND(synth, fluid_settings_setint) && PECHI_FIND(synth, fluid_settings_setnum) &&
-        PECHI_FIND(synth, new_fluid_synth) && PECHI_FIND(synth, fluid_synth_sfload) &&
-        PECHI_FIND(synth, fluid_synth_sfunload) && PECHI_FIND(synth, fluid_synth_write_float) &&
-        PECHI_FIND(synth, fluid_synth_system_reset) && PECHI_FIND(synth, new_fluid_player) &&
-        PECHI_FIND(synth, delete_fluid_player) && PECHI_FIND(synth, fluid_player_add_mem) &&
-        PECHI_FIND(synth, fluid_player_play) && PECHI_FIND(synth, fluid_player_stop) &&
-        PECHI_FIND(synth, fluid_player_get_status);
+#define PECHI_FIND(library, function) && Find(library, #function, found.function)
+    const bool all = true PECHI_SOUND_FUNCTIONS(PECHI_FIND);
+#undef PECHI_FIND
     if (!all)
         return std::nullopt;
     if (void* openMp = dlopen(OpenMpFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
@@ -69,8 +55,6 @@ std::optional<SoundLibrary> Open()
     }
     return found;
 }
-
-#undef PECHI_FIND
 
 } // namespace
 

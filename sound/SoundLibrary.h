@@ -4,6 +4,41 @@
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
+// Every function the game calls in SDL, SDL2_mixer and FluidSynth, with the library
+// that holds it.
+#define PECHI_SOUND_FUNCTIONS(F)         \
+    F(sdl, SDL_SetHint)                  \
+    F(sdl, SDL_InitSubSystem)            \
+    F(sdl, SDL_QuitSubSystem)            \
+    F(sdl, SDL_GetError)                 \
+    F(sdl, SDL_RWFromConstMem)           \
+    F(sdl, SDL_PeepEvents)               \
+    F(sdl, SDL_GetAudioDeviceStatus)     \
+    F(mixer, Mix_OpenAudioDevice)        \
+    F(mixer, Mix_CloseAudio)             \
+    F(mixer, Mix_AllocateChannels)       \
+    F(mixer, Mix_HookMusic)              \
+    F(mixer, Mix_LoadWAV_RW)             \
+    F(mixer, Mix_FreeChunk)              \
+    F(mixer, Mix_PlayChannel)            \
+    F(mixer, Mix_HaltChannel)            \
+    F(mixer, Mix_Playing)                \
+    F(synth, fluid_set_log_function)     \
+    F(synth, new_fluid_settings)         \
+    F(synth, fluid_settings_setint)      \
+    F(synth, fluid_settings_setnum)      \
+    F(synth, new_fluid_synth)            \
+    F(synth, fluid_synth_sfload)         \
+    F(synth, fluid_synth_sfunload)       \
+    F(synth, fluid_synth_write_float)    \
+    F(synth, fluid_synth_system_reset)   \
+    F(synth, new_fluid_player)           \
+    F(synth, delete_fluid_player)        \
+    F(synth, fluid_player_add_mem)       \
+    F(synth, fluid_player_play)          \
+    F(synth, fluid_player_stop)          \
+    F(synth, fluid_player_get_status)
+
 namespace pechi::sound {
 
 // SDL, SDL2_mixer and FluidSynth, opened by the sound thread when the game starts instead
@@ -13,37 +48,9 @@ namespace pechi::sound {
 // cannot shadow a symbol that Qt or its libraries look up. FluidSynth is the very library
 // the mixer is linked to, so there is one copy of it in the process.
 struct SoundLibrary {
-    decltype(&::SDL_SetHint) SDL_SetHint;
-    decltype(&::SDL_InitSubSystem) SDL_InitSubSystem;
-    decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem;
-    decltype(&::SDL_GetError) SDL_GetError;
-    decltype(&::SDL_RWFromConstMem) SDL_RWFromConstMem;
-    decltype(&::SDL_PeepEvents) SDL_PeepEvents;
-    decltype(&::SDL_GetAudioDeviceStatus) SDL_GetAudioDeviceStatus;
-    decltype(&::Mix_OpenAudioDevice) Mix_OpenAudioDevice;
-    decltype(&::Mix_CloseAudio) Mix_CloseAudio;
-    decltype(&::Mix_AllocateChannels) Mix_AllocateChannels;
-    decltype(&::Mix_HookMusic) Mix_HookMusic;
-    decltype(&::Mix_LoadWAV_RW) Mix_LoadWAV_RW;
-    decltype(&::Mix_FreeChunk) Mix_FreeChunk;
-    decltype(&::Mix_PlayChannel) Mix_PlayChannel;
-    decltype(&::Mix_HaltChannel) Mix_HaltChannel;
-    decltype(&::Mix_Playing) Mix_Playing;
-    decltype(&::fluid_set_log_function) fluid_set_log_function;
-    decltype(&::new_fluid_settings) new_fluid_settings;
-    decltype(&::fluid_settings_setint) fluid_settings_setint;
-    decltype(&::fluid_settings_setnum) fluid_settings_setnum;
-    decltype(&::new_fluid_synth) new_fluid_synth;
-    decltype(&::fluid_synth_sfload) fluid_synth_sfload;
-    decltype(&::fluid_synth_sfunload) fluid_synth_sfunload;
-    decltype(&::fluid_synth_write_float) fluid_synth_write_float;
-    decltype(&::fluid_synth_system_reset) fluid_synth_system_reset;
-    decltype(&::new_fluid_player) new_fluid_player;
-    decltype(&::delete_fluid_player) delete_fluid_player;
-    decltype(&::fluid_player_add_mem) fluid_player_add_mem;
-    decltype(&::fluid_player_play) fluid_player_play;
-    decltype(&::fluid_player_stop) fluid_player_stop;
-    decltype(&::fluid_player_get_status) fluid_player_get_status;
+#define PECHI_SOUND_FUNCTION(library, function) decltype(&::function) function;
+    PECHI_SOUND_FUNCTIONS(PECHI_SOUND_FUNCTION)
+#undef PECHI_SOUND_FUNCTION
     // The OpenMP runtime the synthesiser may be built with; nullptr if it is not.
     void (*omp_set_num_threads)(int);
     // GLib's, which the synthesiser's soundfont loaders log through; nullptr without it.

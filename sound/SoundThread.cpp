@@ -23,6 +23,7 @@
 
 #include "SoundLog.h"
 
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include <cassert>
@@ -37,6 +38,13 @@ namespace {
 
 constexpr auto ShutdownBound = std::chrono::milliseconds(500);
 constexpr auto SettleBound = std::chrono::seconds(10);
+
+// Why the sound thread has not ended in time, by its stage.
+constexpr const char* StillBusy[] = {
+    "the sound is still loading its libraries or the synthesiser; the game ends without it",
+    "the audio device does not answer; the game ends without closing it",
+    "the sound is still busy with a command; the game ends without it",
+};
 
 std::atomic<std::thread::id> owners[2];
 
@@ -129,28 +137,17 @@ void SoundThread::Shutdown()
         thread_.join();
         return;
     }
-    switch (stage_.load()) {
-    case Stage::Loading:
-        qCWarning(lcSound) << "the sound is still loading its libraries or the synthesiser; the game ends without it";
-        break;
-    case Stage::Device:
-        qCWarning(lcSound) << "the audio device does not answer; the game ends without closing it";
-        break;
-    case Stage::Serving:
-        qCWarning(lcSound) << "the sound is still busy with a command; the game ends without it";
-        break;
-    }
+    qCWarning(lcSound) << StillBusy[static_cast<int>(stage_.load())];
     thread_.detach();
 }
 
 // Runs a call that may wait on the audio device, marked so for Shutdown().
 template <class Call>
-auto SoundThread::OnDevice(const Call& call)
+decltype(auto) SoundThread::OnDevice(const Call& call)
 {
     const Stage was = stage_.exchange(Stage::Device);
-    const auto result = call();
-    stage_.store(was);
-    return result;
+    const auto restore = qScopeGuard([&] { stage_.store(was); });
+    return call();
 }
 
 void SoundThread::Run() noexcept
@@ -172,10 +169,7 @@ void SoundThread::Run() noexcept
             if (device_.Running())
                 tunes_.FadeOut();
             effects_.Free(*sound);
-            OnDevice([&] {
-                device_.Close();
-                return true;
-            });
+            OnDevice([this] { device_.Close(); });
         }
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "the sound stops:" << error.what();
@@ -228,7 +222,6 @@ void SoundThread::LookAfterDevice()
             device_.LetGoOfLost(tuneWaits);
         else
             device_.RestWhenQuiet(tunes_.Quiet() && effects_.Quiet(*device_.Library()));
-        return true;
     });
 }
 

@@ -46,7 +46,7 @@ public:
 private:
     // What the thread is busy with, for Shutdown to tell why it does not end in time: its
     // libraries and synthesiser, the audio device (which a sound server may hold up), or
-    // a command.
+    // a command. In the order of StillBusy (SoundThread.cpp).
     enum class Stage { Loading, Device, Serving };
 
     SoundThread() = default;
@@ -57,7 +57,7 @@ private:
     void LookAfterDevice();
     void CarryOut(Command& command);
     template <class Call>
-    auto OnDevice(const Call& call);
+    decltype(auto) OnDevice(const Call& call);
 
     std::thread thread_;
     std::atomic<State> state_{State::Starting};

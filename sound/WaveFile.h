@@ -7,24 +7,21 @@
 
 namespace pechi::sound {
 
-// The sound a RIFF WAVE file holds, as its format chunk tells and the bytes present in
-// its data chunk bear out.
+// The sound a RIFF WAVE file in the device's own format holds, as the bytes present in
+// its data chunk bear it out.
 struct WaveSound {
-    int Channels;
-    int Rate; // frames a second
-    int Bits; // of each sample
     std::size_t Frames;
-    double Seconds() const { return static_cast<double>(Frames) / Rate; }
+    double Seconds() const;
 };
 
-// Why a file is not an effect the mixer may decode.
+// Why a file is not an effect the mixer may play.
 enum class WaveFault { Malformed, OddFormat };
 
 using WaveCheck = std::variant<WaveSound, WaveFault>;
 
 // Reads a WAV file's chunks up to its first data chunk, as the mixer's decoder reads
-// them. Only PCM of 8, 16, 24 or 32 bits and 32-bit floats, in one or two channels at
-// 8-96 kHz, pass: other encodings decode to many times their size.
+// them. The game's effects are built in the device's format, 16-bit stereo PCM at the
+// synthesiser's rate, so the mixer plays their samples as they are; no other format passes.
 WaveCheck ReadWave(std::span<const std::uint8_t> bytes);
 
 } // namespace pechi::sound

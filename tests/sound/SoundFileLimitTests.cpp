@@ -79,17 +79,22 @@ TEST(SoundFileLimits, TunesThatWouldSwampTheSynthesiserAreRefused)
         ExpectRefusedPromptly(unreadable, ReadTune);
 }
 
-TEST(SoundFileLimits, EffectsThatWouldDecodeToHugeSoundsAreRefused)
+TEST(SoundFileLimits, EffectsTooLargeOrNotInTheDeviceFormatAreRefused)
 {
     const Crafted effects[] = {
         {"16 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 8000, 8, 16 * MiB - 44)); }},
         {"16 MiB of 8-bit mono at 2 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 2000, 8, 16 * MiB - 44)); }},
-        {"3 MiB of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 8000, 8, 3 * MiB)); }},
+        {"3 MiB of 16-bit stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 2, 44100, 16, 3 * MiB)); }},
         {"5.1 s of 16-bit stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 2, 44100, 16, 4 * 44100 * 51 / 10)); }},
         {"ADPCM, four times its size decoded", [](const auto& path) { WriteBytes(path, Wav(2, 1, 8000, 4, 4096)); }},
         {"64-bit floats", [](const auto& path) { WriteBytes(path, Wav(3, 1, 44100, 64, 8 * 4410)); }},
         {"six channels", [](const auto& path) { WriteBytes(path, Wav(1, 6, 44100, 16, 12 * 4410)); }},
         {"a rate of 1 Hz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 1, 16, 2)); }},
+        // Within the size and length, but not the device's format, which the mixer would convert.
+        {"1 s of 8-bit mono at 8 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 8000, 8, 8000)); }},
+        {"1 s of float stereo at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wav(3, 2, 44100, 32, 8 * 44100)); }},
+        {"1 s of 16-bit mono at 44.1 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 1, 44100, 16, 2 * 44100)); }},
+        {"1 s of 16-bit stereo at 48 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 2, 48000, 16, 4 * 48000)); }},
     };
     for (const Crafted& effect : effects)
         ExpectRefusedPromptly(effect, ReadEffect);
@@ -105,10 +110,8 @@ TEST(SoundFileLimits, SoundsWithinTheLimitsAreTaken)
         Bytes File;
     } effects[] = {
         {"4.9 s of 16-bit stereo at 44.1 kHz", Wav(1, 2, 44100, 16, 4 * 44100 * 49 / 10)},
-        {"1 s of 8-bit mono at 8 kHz", Wav(1, 1, 8000, 8, 8000)},
-        {"1 s of float stereo at 96 kHz", Wav(3, 2, 96000, 32, 8 * 96000)},
         {"a data chunk that claims more than there is", [] {
-             Bytes file = Wav(1, 1, 44100, 16, 88200);
+             Bytes file = Wav(1, 2, 44100, 16, 4 * 44100);
              file[40] = file[41] = file[42] = file[43] = 0xFF;
              return file;
          }()},
@@ -135,7 +138,7 @@ TEST(SoundFileLimits, EachRefusalIsToldOnce)
     QLoggingCategory::setFilterRules(QStringLiteral("pechi.sound=true"));
     const QtMessageHandler previous = qInstallMessageHandler(Collect);
     TempDir dir;
-    WriteBytes(dir / "bse_b4.wav", Wav(1, 1, 8000, 8, 3 * MiB));
+    WriteBytes(dir / "bse_b4.wav", Wav(1, 2, 44100, 16, 3 * MiB));
     WriteBytes(dir / "tam-n08.mid", BusyTune(30'000, 0));
     for (int hit = 0; hit < 30; ++hit) {
         ReadEffect(dir / "bse_b4.wav");

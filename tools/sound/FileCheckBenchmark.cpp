@@ -60,9 +60,9 @@ int main()
     Measure(dir, "256 events at once", BusyTune(TuneLimit.EventsAtOnce - 1, 0), ReadTune);
     Measure(dir, "1.3 million notes 1 ms apart", BusyTune(1'300'000, 1), ReadTune);
     Measure(dir, "1.3 million notes at once", BusyTune(1'300'000, 0), ReadTune);
-    Measure(dir, "5 s of float stereo at 96 kHz", Wav(3, 2, 96000, 32, 5 * 96000 * 8), ReadEffect);
+    Measure(dir, "5 s of 16-bit stereo at 44.1 kHz", Wav(1, 2, 44100, 16, 5 * 44100 * 4), ReadEffect);
     Measure(dir, "16 MiB of 8-bit mono at 8 kHz", Wav(1, 1, 8000, 8, 16 * MiB - 44), ReadEffect);
-    Measure(dir, "4 MiB of 8-bit mono at 2 kHz", Wav(1, 1, 2000, 8, 4 * MiB - 44), ReadEffect);
+    Measure(dir, "4 MiB of 16-bit stereo at 44.1 kHz", Wav(1, 2, 44100, 16, 4 * MiB - 44), ReadEffect);
     const std::string unreadable = dir / "unreadable";
     std::filesystem::create_symlink("/proc/self/pagemap", unreadable);
     Measure("a tune that cannot be read", unreadable, ReadTune);

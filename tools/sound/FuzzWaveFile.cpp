@@ -1,6 +1,6 @@
 // libFuzzer target: the check that every effect passes before the mixer decodes it must
 // finish on any bytes without reading outside them, and what it lets through must be a
-// plain sound whose data lies within the file.
+// sound in the device format whose data lies within the file.
 #include <WaveFile.h>
 
 #include <cstdint>
@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pechi::sound;
     const WaveCheck check = ReadWave({data, size});
     const auto* sound = std::get_if<WaveSound>(&check);
-    if (sound && (sound->Channels < 1 || sound->Channels > 2 || sound->Rate < 8000 || sound->Rate > 96000 ||
-                  sound->Frames * static_cast<std::size_t>(sound->Channels * sound->Bits / 8) > size))
+    if (sound && sound->Frames * 4 > size)
         std::abort();
     return 0;
 }
