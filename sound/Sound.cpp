@@ -28,7 +28,6 @@ struct Channels {
     std::map<std::string, Tune> Open;
     std::string Playing;
     std::uint64_t PlaySerial = 0;
-    MciResult LastResult = MciResult::Ok;
     int LastId = 0;
     std::string EffectFolder;
 };
@@ -122,12 +121,11 @@ void Start(const std::string& programFolder)
 MciResult SendMci(const std::string& command)
 {
     try {
-        State().LastResult = CarryOut(command);
+        return CarryOut(command);
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "command failed:" << command.c_str() << ":" << error.what();
-        State().LastResult = MciResult::FileError;
+        return MciResult::FileError;
     }
-    return State().LastResult;
 }
 
 void PlayEffect(const std::string& fileName)
@@ -169,11 +167,6 @@ std::string PlayingAlias()
         thread.Now() == SoundThread::State::Closed || thread.Ended() == State().PlaySerial)
         return {};
     return tune->second.Alias;
-}
-
-MciResult LastMciResult()
-{
-    return State().LastResult;
 }
 
 std::string EffectFolder()

@@ -14,7 +14,6 @@ bool DeviceOpen();
 std::optional<std::string> OpenPath(const std::string& alias); // the file open under alias
 std::string PlayingAlias(); // the tune sounding now, as it was opened; "" when none
 std::string PlayingEffect(); // the path of the effect sounding now, "" when none
-MciResult LastMciResult(); // what the last SendMci returned, for callers that ignore it
 std::string EffectFolder(); // where effects are read from, as last handed to Start()
 
 } // namespace pechi::sound

@@ -40,7 +40,6 @@ TEST_F(Channels, ASecondOpenOfAnOpenAliasKeepsTheFirst)
     EXPECT_EQ(SendMci(Open(menu_, "MainMidi")), MciResult::Ok);
     EXPECT_EQ(SendMci(Open(play_, "MainMidi")), MciResult::AliasTaken);
     EXPECT_EQ(SendMci(Open(play_, "MAINMIDI")), MciResult::AliasTaken);
-    EXPECT_EQ(LastMciResult(), MciResult::AliasTaken);
     EXPECT_EQ(OpenPath("MainMidi"), menu_);
     EXPECT_EQ(SendMci("play MainMidi from 0"), MciResult::Ok);
     EXPECT_EQ(PlayingAlias(), "MainMidi");
