@@ -19,6 +19,18 @@ namespace {
 constexpr int EffectChannels = 1;
 // 5.8 ms a buffer: an effect reaches the device within two of them.
 constexpr int BufferFrames = 256;
+// When nothing has sounded for a while the device closes, and with it the audio thread
+// that would otherwise wake every buffer to mix silence; the next sound opens it again.
+constexpr auto QuietCheck = std::chrono::seconds(1);
+constexpr auto RestAfter = std::chrono::seconds(5);
+// A device lost with its sound server (SDL does not connect it again) is opened again
+// while a tune waits to sound: soon after, as a server that restarts is back within a
+// second or so, then once a second, each attempt about a millisecond of processor
+// time. None once no tune waits, so that a game with no sound server left sleeps as it
+// does at rest.
+constexpr auto ReopenFirst = std::chrono::milliseconds(250);
+constexpr auto ReopenAtMost = std::chrono::milliseconds(1000);
+constexpr std::chrono::milliseconds NotReopening{0};
 
 // Woken by a command, the sound thread must not take the processor from the caller that
 // woke it: with every core busy, the user-interface thread would otherwise wait out the
@@ -91,27 +103,43 @@ bool Device::Resume()
     if (running_ && !Lost())
         return true;
     if (running_)
-        LetGoOfLost(false);
+        LetGoOfLost();
     if (OpenDevice()) {
-        reopening_ = false;
+        reopenAfter_ = NotReopening;
         lostLogged_ = false;
         return true;
     }
     if (!std::exchange(lostLogged_, true))
         qCWarning(lcSound) << "cannot open the audio device again:" << sound_->SDL_GetError();
-    reopenAfter_ = std::exchange(reopening_, true) ? std::min(2 * reopenAfter_, ReopenAtMost) : ReopenFirst;
+    reopenAfter_ = reopenAfter_ == NotReopening ? ReopenFirst : std::min(2 * reopenAfter_, ReopenAtMost);
     return false;
 }
 
-void Device::RestWhenQuiet(bool quiet)
+// The tune that waits goes on from where it fell silent, as the synthesiser left it.
+// Starting it over would have to wait for the new device to let the old player go, which
+// a sound server just started may take more than a second to do; bringing it to where it
+// would be now would mean rendering it unheard.
+void Device::LookAfter(bool quiet, bool tuneWaits)
 {
     assert(On(Role::Sound));
-    quietChecks_ = quiet ? quietChecks_ + 1 : 0;
-    if (quietChecks_ * QuietCheck < RestAfter)
-        return;
-    sound_->Mix_CloseAudio();
-    running_ = false;
-    quietChecks_ = 0;
+    if (!running_) {
+        if (tuneWaits)
+            Resume();
+        else
+            reopenAfter_ = NotReopening;
+    } else if (Lost()) {
+        LetGoOfLost();
+        reopenAfter_ = tuneWaits ? ReopenFirst : NotReopening;
+    } else {
+        quietChecks_ = quiet ? quietChecks_ + 1 : 0;
+        if (quietChecks_ * QuietCheck >= RestAfter)
+            CloseDevice();
+    }
+}
+
+std::chrono::milliseconds Device::NextCheck() const
+{
+    return running_ ? QuietCheck : reopenAfter_;
 }
 
 // SDL gives up the open device when its sound server goes away (a PulseAudio restart, say)
@@ -123,7 +151,6 @@ void Device::RestWhenQuiet(bool quiet)
 // one opened).
 bool Device::Lost()
 {
-    assert(On(Role::Sound));
     bool lost = false;
     SDL_Event event;
     while (sound_->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
@@ -133,44 +160,25 @@ bool Device::Lost()
     return lost;
 }
 
-void Device::LetGoOfLost(bool tuneWaits)
+void Device::LetGoOfLost()
 {
-    assert(On(Role::Sound));
     qCWarning(lcSound) << "the audio device is lost; it opens again when it can";
     lostLogged_ = true;
+    CloseDevice();
+}
+
+void Device::CloseDevice()
+{
     sound_->Mix_CloseAudio();
     running_ = false;
     quietChecks_ = 0;
-    reopening_ = tuneWaits;
-    reopenAfter_ = ReopenFirst;
-}
-
-std::chrono::milliseconds Device::NextCheck() const
-{
-    if (running_)
-        return QuietCheck;
-    return reopening_ ? reopenAfter_ : std::chrono::milliseconds::zero();
-}
-
-// The tune goes on from where it fell silent, as the synthesiser left it. Starting it over
-// would have to wait for the new device to let the old player go, which a sound server just
-// started may take more than a second to do; bringing it to where it would be now would
-// mean rendering it unheard.
-void Device::Reopen(bool tuneWaits)
-{
-    assert(On(Role::Sound));
-    if (tuneWaits)
-        Resume();
-    else
-        reopening_ = false;
 }
 
 void Device::Close()
 {
     assert(On(Role::Sound));
     if (running_)
-        sound_->Mix_CloseAudio();
-    running_ = false;
+        CloseDevice();
     const std::lock_guard subsystems(sdl::SubsystemLock());
     sound_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

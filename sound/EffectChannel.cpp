@@ -34,13 +34,8 @@ void EffectChannel::Play(const SoundLibrary& sound, const std::string& path)
 
 std::string EffectChannel::Sounding(const SoundLibrary& sound) const
 {
-    return Quiet(sound) ? std::string{} : *path_;
-}
-
-bool EffectChannel::Quiet(const SoundLibrary& sound) const
-{
     assert(On(Role::Sound));
-    return !chunk_ || !sound.Mix_Playing(Channel);
+    return chunk_ && sound.Mix_Playing(Channel) ? *path_ : std::string{};
 }
 
 void EffectChannel::Free(const SoundLibrary& sound)

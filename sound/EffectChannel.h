@@ -7,9 +7,8 @@
 
 namespace pechi::sound {
 
-// The one channel the effects play on, on the sound thread. The effects are built in the
-// device's own format, so the mixer plays the file's samples as they are. One effect is
-// held at a time: the one a new effect cuts goes from memory.
+// The one channel the effects play on, on the sound thread. It holds one effect at a time:
+// the one a new effect cuts goes from memory.
 class EffectChannel {
 public:
     // Stops the effect sounding and plays the one at `path`; a missing or broken effect
@@ -17,7 +16,6 @@ public:
     void Play(const SoundLibrary& sound, const std::string& path);
     // The path of the effect sounding now, "" when none.
     std::string Sounding(const SoundLibrary& sound) const;
-    bool Quiet(const SoundLibrary& sound) const;
     void Free(const SoundLibrary& sound);
 
 private:

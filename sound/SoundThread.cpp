@@ -210,19 +210,11 @@ void SoundThread::Serve()
     }
 }
 
-// Between commands: rests the device while all is quiet, lets go of it once it is lost, and
-// tries it again while a tune waits for it.
 void SoundThread::LookAfterDevice()
 {
+    const bool quiet = device_.Running() && tunes_.Quiet() && effects_.Sounding(*device_.Library()).empty();
     const bool tuneWaits = tunes_.Waiting();
-    OnDevice([&] {
-        if (!device_.Running())
-            device_.Reopen(tuneWaits);
-        else if (device_.Lost())
-            device_.LetGoOfLost(tuneWaits);
-        else
-            device_.RestWhenQuiet(tunes_.Quiet() && effects_.Quiet(*device_.Library()));
-    });
+    OnDevice([&] { device_.LookAfter(quiet, tuneWaits); });
 }
 
 void SoundThread::CarryOut(Command& command)

@@ -15,9 +15,8 @@
 
 namespace pechi::sound {
 
-// The sound thread and the queue of commands the user-interface thread hands it. The
-// user-interface thread never waits for it, except in Settle() and, for a bounded time, in
-// Shutdown(). See SoundThread.cpp for the thread contract.
+// The sound thread and the queue of commands the user-interface thread hands it; the
+// thread contract is at the top of SoundThread.cpp.
 class SoundThread {
 public:
     enum class State { Starting, Open, Silent, Closed };
