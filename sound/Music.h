@@ -24,9 +24,8 @@ class Music {
 public:
     // Sound thread. Makes the synthesiser; false (and why, in the sound log) if it cannot.
     bool Make(const SoundLibrary& sound);
-    // Sound thread. Loads a soundfont whole with the synthesiser's own loader, above those
-    // loaded before: the synthesiser takes each preset from the latest soundfont that has
-    // it. Gives its number, or NoSoundFont (and why, in the sound log).
+    // Sound thread. Loads a soundfont whole with the synthesiser's own loader; gives its
+    // number, or NoSoundFont (and why, in the sound log).
     int LoadSoundFont(const std::string& path);
     // Sound thread. Lets go of a soundfont; it goes once no voice plays it any longer.
     void UnloadSoundFont(int soundFont);

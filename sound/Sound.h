@@ -8,8 +8,8 @@
 // (44.1 kHz stereo, 256-frame buffers) and one FluidSynth synthesiser, and then carries out
 // the commands in order; those that come before it is ready are kept. Each tune plays
 // through its own soundfont, which lies beside it under its name with ".sf2" (the build
-// cuts it from TimGM6mb to what the tune plays), loaded when the tune opens and let go when
-// it closes. No call waits for the sound thread, the device, a soundfont or a sound server.
+// cuts it from TimGM6mb to what the tune plays), loaded when the tune plays and let go when
+// it closes or another tune plays. No call waits for the sound thread, the device, a soundfont or a sound server.
 // After five quiet seconds the device closes, so that nothing runs while nothing sounds;
 // the next tune or effect opens it again.
 // A device that goes away while open (its sound server restarts, or it is unplugged) is

@@ -10,7 +10,7 @@
 //   may hang on a sound server that never answers: nothing else waits for it) and makes
 //   the one synthesiser, and then carries out the commands in order: those that came
 //   meanwhile were kept. It owns the device, every tune, soundfont, player and effect,
-//   loads a tune's soundfont when the tune is opened (so the audio callback never reads
+//   loads a tune's soundfont when the tune plays (so the audio callback never reads
 //   one), closes the device while all is quiet, lets go of it once it is lost and tries
 //   it again while a tune waits for it. It ends when Shutdown() asks, after closing the
 //   device; if it is still busy after the bound, Shutdown() leaves it behind and the

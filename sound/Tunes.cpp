@@ -48,41 +48,22 @@ Music* Tunes::Start(const SoundLibrary& sound)
     return &music_;
 }
 
-void Tunes::Open(int tune, std::vector<std::uint8_t> bytes, const std::string& soundFont)
+void Tunes::Open(int tune, std::vector<std::uint8_t> bytes, std::string soundFont)
 {
     assert(On(Role::Sound));
-    if (!ready_)
-        return;
-    const int id = ownSoundFonts_ ? music_.LoadSoundFont(soundFont) : Music::NoSoundFont;
-    if (!ownSoundFonts_ || id != Music::NoSoundFont)
-        open_[tune] = {std::move(bytes), soundFont, id, nullptr};
-}
-
-// The soundfont loaded last of those open.
-int Tunes::Latest() const
-{
-    int latest = Music::NoSoundFont;
-    for (const auto& [tune, open] : open_)
-        latest = std::max(latest, open.SoundFont);
-    return latest;
+    if (ready_)
+        open_[tune] = {std::move(bytes), std::move(soundFont)};
 }
 
 void Tunes::Play(int tune, std::uint64_t serial)
 {
     assert(On(Role::Sound));
     last_ = {tune, serial};
-    const auto found = open_.find(tune);
-    if (found == open_.end()) {
+    if (!open_.contains(tune) || !LoadSoundFontOf(tune)) {
         music_.Stop();
         return;
     }
-    Tune& open = found->second;
-    // Another tune opened since has its soundfont above this one's, and the presets both
-    // play would sound with its keys only: this one's goes back on top.
-    if (open.SoundFont != Latest()) {
-        music_.Stop();
-        music_.UnloadSoundFont(std::exchange(open.SoundFont, music_.LoadSoundFont(open.SoundFontPath)));
-    }
+    Tune& open = open_.at(tune);
     fluid_player_t* fresh = music_.NewPlayer(open.Bytes);
     if (fresh)
         music_.Play(fresh, serial);
@@ -101,8 +82,31 @@ void Tunes::Close(int tune)
     // Waits for the fade, so that whatever comes next is heard after the tune.
     if (found->second.Player)
         music_.DeletePlayer(found->second.Player);
-    music_.UnloadSoundFont(found->second.SoundFont);
+    if (soundFontOf_ == tune)
+        UnloadSoundFont();
     open_.erase(found);
+}
+
+bool Tunes::LoadSoundFontOf(int tune)
+{
+    if (!ownSoundFonts_ || soundFontOf_ == tune)
+        return true;
+    music_.Stop();
+    const int loaded = music_.LoadSoundFont(open_.at(tune).SoundFont);
+    UnloadSoundFont();
+    if (loaded == Music::NoSoundFont) {
+        Close(tune);
+        return false;
+    }
+    soundFont_ = loaded;
+    soundFontOf_ = tune;
+    return true;
+}
+
+void Tunes::UnloadSoundFont()
+{
+    music_.UnloadSoundFont(std::exchange(soundFont_, Music::NoSoundFont));
+    soundFontOf_ = 0;
 }
 
 void Tunes::FadeOut()
