@@ -95,8 +95,11 @@ int Music::LoadSoundFont(const std::string& path)
 void Music::UnloadSoundFont(int soundFont)
 {
     assert(On(Role::Sound));
+    // The channels quietly take their presets from the soundfonts left: a program reset
+    // would warn of each of the 16 left without one, filling the synthesiser's share of the
+    // sound log at the first close.
     if (soundFont != NoSoundFont)
-        sound_->fluid_synth_sfunload(synth_, soundFont, 1);
+        sound_->fluid_synth_sfunload(synth_, soundFont, 0);
 }
 
 fluid_player_t* Music::NewPlayer(const std::vector<std::uint8_t>& tune)
