@@ -106,20 +106,16 @@ void SoundThread::Push(Command command)
 
 std::string SoundThread::EffectSounding()
 {
-    if (!started_)
-        return {};
-    Push({.What = Command::Kind::AskEffect});
     Settle();
     const std::lock_guard guard(lock_);
-    if (state_.load() != State::Open)
-        return {};
-    return effectSounding_;
+    return state_.load() == State::Open ? effectSounding_ : std::string{};
 }
 
 void SoundThread::Settle()
 {
     if (!started_)
         return;
+    Push({.What = Command::Kind::AskEffect});
     std::unique_lock guard(lock_);
     changed_.wait_for(guard, SettleBound, [this] { return idle_ || finished_; });
 }
