@@ -47,10 +47,11 @@ void ScheduleAs(int policy)
 
 } // namespace
 
-bool Device::Open(const SoundLibrary& sound)
+bool Device::Open(const SoundLibrary& sound, Music* music)
 {
     assert(On(Role::Sound));
     sound_ = &sound;
+    music_ = music;
     std::unique_lock subsystems(sdl::SubsystemLock());
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
@@ -87,14 +88,6 @@ bool Device::OpenDevice()
         sound_->Mix_HookMusic(&Music::Render, music_);
     running_ = true;
     return true;
-}
-
-void Device::HookMusic(Music* music)
-{
-    assert(On(Role::Sound));
-    music_ = music;
-    if (music_ && running_)
-        sound_->Mix_HookMusic(&Music::Render, music_);
 }
 
 bool Device::Resume()

@@ -13,11 +13,10 @@ class Music;
 // Device.cpp).
 class Device {
 public:
-    // Opens SDL's audio and the device; false (and why, in the sound log) without one.
-    bool Open(const SoundLibrary& sound);
+    // Opens SDL's audio and the device, whose music hook renders `music` (when not nullptr)
+    // on this and every later open; false (and why, in the sound log) without a device.
+    bool Open(const SoundLibrary& sound, Music* music);
     const SoundLibrary* Library() const { return sound_; }
-    // The mixer's music hook renders `music` (when not nullptr) on this and every later open.
-    void HookMusic(Music* music);
     // Whether the device is open and not resting.
     bool Running() const { return running_; }
     // Opens the device again after a rest, or after it was lost; false (and why, in the

@@ -6,10 +6,10 @@
 //   waits for the sound thread only in Settle() (tests and diagnostics) and in
 //   Shutdown(), there for at most ShutdownBound. It never calls the mixer or the
 //   synthesiser.
-// - The sound thread starts at Start(). It opens the libraries and the audio device (which
-//   may hang on a sound server that never answers: nothing else waits for it) and makes
-//   the one synthesiser, and then carries out the commands in order: those that came
-//   meanwhile were kept. It owns the device, every tune, soundfont, player and effect,
+// - The sound thread starts at Start(). It opens the libraries, makes the one synthesiser
+//   and opens the audio device (which may hang on a sound server that never answers:
+//   nothing else waits for it), and then carries out the commands in order: those that
+//   came meanwhile were kept. It owns the device, every tune, soundfont, player and effect,
 //   loads a tune's soundfont when the tune plays (so the audio callback never reads
 //   one), closes the device while all is quiet, lets go of it once it is lost and tries
 //   it again while a tune waits for it. It ends when Shutdown() asks, after closing the
@@ -153,9 +153,8 @@ void SoundThread::Run() noexcept
     pthread_setname_np(pthread_self(), "pechi-sound");
     try {
         const SoundLibrary* sound = SoundLibrary::Load();
-        const bool opened = sound && OnDevice([&] { return device_.Open(*sound); });
-        if (opened)
-            device_.HookMusic(tunes_.Start(*sound));
+        Music* music = sound ? tunes_.Start(*sound) : nullptr;
+        const bool opened = sound && OnDevice([&] { return device_.Open(*sound, music); });
         // Shutdown() may have come first; it stays closed then.
         State starting = State::Starting;
         state_.compare_exchange_strong(starting, opened ? State::Open : State::Silent);
