@@ -32,7 +32,7 @@ struct Channels {
     std::string EffectFolder;
 };
 
-// Never destroyed, like the sound thread, so that no destructor runs at exit.
+// Never destroyed, like the sound thread (Sound.h).
 Channels& State()
 {
     static Channels* channels = new Channels;

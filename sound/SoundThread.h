@@ -36,8 +36,7 @@ public:
     void Start();
     State Now() const { return state_.load(); }
     void Push(Command command);
-    // The serial of the last play whose tune came to its end by itself.
-    std::uint64_t Ended() const { return tunes_.Ended(); }
+    std::uint64_t Ended() const { return tunes_.Ended(); } // see Music::Ended()
     std::string EffectSounding();
     void Settle();
     void Shutdown();

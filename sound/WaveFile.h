@@ -20,8 +20,7 @@ enum class WaveFault { Malformed, OddFormat };
 using WaveCheck = std::variant<WaveSound, WaveFault>;
 
 // Reads a WAV file's chunks up to its first data chunk, as the mixer's decoder reads
-// them. The game's effects are built in the device's format, 16-bit stereo PCM at the
-// synthesiser's rate, so the mixer plays their samples as they are; no other format passes.
+// them; any format but the device's own (16-bit stereo PCM at the synthesiser's rate) is odd.
 WaveCheck ReadWave(std::span<const std::uint8_t> bytes);
 
 } // namespace pechi::sound
