@@ -163,7 +163,11 @@ void ScalableScreen::paintEvent(QPaintEvent* event)
 void ScalableScreen::resizeEvent(QResizeEvent* event)
 {
     ScreenWindow::resizeEvent(event);
-    const QSize window = event->size();
+    // The window's own size, not the event's: when the window system reports several sizes
+    // at once (a window manager taking a maximised window out of maximised and on to full
+    // screen), the window takes the last of them at once but is told of it with the first,
+    // and hears of none after it.
+    const QSize window = size();
     // Never smaller than the game's scale: a window made smaller than its layout cuts it.
     const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
     const qreal scale = std::max(LayoutScale(), fit);

@@ -3,7 +3,8 @@
 // over the window that opened it and its OK button carries no picture, whatever the style.
 // On a screen too small for the game, every screen is its full-size self drawn smaller; the
 // play and how-to-play windows made larger are their full-size selves drawn larger,
-// centred, and F11 and Escape take them to full screen and back.
+// centred, whatever sizes the window system reports on the way, and F11 and Escape take
+// them to full screen and back.
 
 #include "Fonts.h"
 #include "Message.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +129,19 @@ std::vector<Piece> PiecesAtScale(const MakeScreen& make, qreal scale)
     return pieces;
 }
 
+// Whether every box of a screen shows the picture made for the scale its layout is drawn at,
+// not one stretched from another scale.
+bool PicturesMadeForTheScale(const ScreenWindow* screen)
+{
+    const QList<PictureBox*> boxes = screen->findChildren<PictureBox*>();
+    return std::all_of(boxes.begin(), boxes.end(), [&](const PictureBox* box) {
+        const auto& parts = box->Parts();
+        return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const pechi::pictures::PicturePart& part) {
+            return part.pixmap.devicePixelRatio() == screen->devicePixelRatio();
+        });
+    });
+}
+
 // Outlives the game's lock, which the title takes and keeps for the rest of the run.
 QTemporaryDir runtimeDir;
 
@@ -147,6 +162,8 @@ private slots:
     void PiecesThatMeetStillMeetWhenScaled();
     void WindowsMadeLargerDrawTheirLayoutLargerAndCentred_data();
     void WindowsMadeLargerDrawTheirLayoutLargerAndCentred();
+    void WindowsFollowTheLastOfSizesReportedTogether_data();
+    void WindowsFollowTheLastOfSizesReportedTogether();
     void F11AndEscapeTakeTheWindowToFullScreenAndBack_data();
     void F11AndEscapeTakeTheWindowToFullScreenAndBack();
 
@@ -343,14 +360,7 @@ void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
     QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
     // A box's first frame at the new scale stretches its picture of the layout's size; the
     // one made for the scale follows that frame.
-    const auto madeForTheScale = [&](const PictureBox* box) {
-        const auto& parts = box->Parts();
-        return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const pechi::pictures::PicturePart& part) {
-            return part.pixmap.devicePixelRatio() == screen->devicePixelRatio();
-        });
-    };
-    for (const PictureBox* box : screen->findChildren<PictureBox*>())
-        QTRY_VERIFY(madeForTheScale(box));
+    QTRY_VERIFY(PicturesMadeForTheScale(screen.get()));
     for (int i = 0; i < controls.size(); ++i) {
         const Piece& full = fullSize[i + 1];
         const Piece large = PieceOf(controls[i]);
@@ -369,6 +379,74 @@ void PlacementTests::WindowsMadeLargerDrawTheirLayoutLargerAndCentred()
         QCOMPARE(back.geometry, fullSize[i + 1].geometry);
         QCOMPARE(back.pictureSize, fullSize[i + 1].pictureSize);
         QCOMPARE(back.font, fullSize[i + 1].font);
+    }
+    pechi::sound::SendMci("close MainMidi");
+    pechi::sound::SendMci("close BackMidi");
+}
+
+void PlacementTests::WindowsFollowTheLastOfSizesReportedTogether_data()
+{
+    QTest::addColumn<MakeScreen>("make");
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QList<QSize>>("reported");
+    QTest::addColumn<qreal>("scale");
+    const MakeScreen howToPlay = [] { return new HowToPlayScreen; };
+    // F11 on a maximised window: Qt has openbox take it out of maximised (to its layout's
+    // size), maximise it again and make it full screen, and a busy game reads all three
+    // sizes at once.
+    QTest::newRow("how to play, maximised to full screen by way of its layout's size")
+        << howToPlay << QSize(1280, 1005) << QList<QSize>{{447, 496}, {1280, 1005}, {1280, 1024}} << 1024 / 496.0;
+    QTest::newRow("play, maximised to full screen by way of its layout's size")
+        << MakeScreen(MakePlayScreen) << QSize(1280, 1005) << QList<QSize>{{642, 498}, {1280, 1024}} << 1280 / 642.0;
+    QTest::newRow("play, full screen back to maximised by way of its layout's size")
+        << MakeScreen(MakePlayScreen) << QSize(1280, 1024) << QList<QSize>{{642, 498}, {1280, 1005}} << 1280 / 642.0;
+    QTest::newRow("how to play, dragged larger") << howToPlay << QSize(447, 496)
+                                                 << QList<QSize>{{700, 600}, {900, 1000}} << 900 / 447.0;
+    QTest::newRow("play, dragged back to its layout's size")
+        << MakeScreen(MakePlayScreen) << QSize(1280, 1024) << QList<QSize>{{900, 700}, {642, 498}} << 1.0;
+}
+
+// The window takes the last of the sizes at once but hears only of the first: its layout is
+// still drawn as for the size it has, as that of a window given that size alone.
+void PlacementTests::WindowsFollowTheLastOfSizesReportedTogether()
+{
+    QFETCH(MakeScreen, make);
+    QFETCH(QSize, from);
+    QFETCH(QList<QSize>, reported);
+    QFETCH(qreal, scale);
+    const auto shownAt = [&](QSize size) {
+        std::unique_ptr<ScreenWindow> screen(make());
+        screen->resize(size);
+        screen->show();
+        return screen;
+    };
+    std::vector<Piece> resizedOnce;
+    {
+        const std::unique_ptr<ScreenWindow> screen = shownAt(reported.last());
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QTRY_VERIFY(PicturesMadeForTheScale(screen.get()));
+        for (const QWidget* control : screen->findChildren<QWidget*>())
+            resizedOnce.push_back(PieceOf(control));
+    }
+
+    const std::unique_ptr<ScreenWindow> screen = shownAt(from);
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    QCoreApplication::processEvents();
+    // Each size reaches the native window before the game has read any.
+    for (const QSize size : reported)
+        screen->windowHandle()->resize(size);
+    QTRY_COMPARE(screen->size(), reported.last());
+    // Every size reported is read before the layout is looked at.
+    QCoreApplication::processEvents();
+    QCOMPARE(qobject_cast<ScalableScreen*>(screen.get())->Scale(), scale);
+    QTRY_VERIFY(PicturesMadeForTheScale(screen.get()));
+    const QList<QWidget*> controls = screen->findChildren<QWidget*>();
+    QCOMPARE(size_t(controls.size()), resizedOnce.size());
+    for (int i = 0; i < controls.size(); ++i) {
+        const Piece piece = PieceOf(controls[i]);
+        QCOMPARE(piece.geometry, resizedOnce[i].geometry);
+        QCOMPARE(piece.pictureSize, resizedOnce[i].pictureSize);
+        QCOMPARE(piece.font, resizedOnce[i].font);
     }
     pechi::sound::SendMci("close MainMidi");
     pechi::sound::SendMci("close BackMidi");
