@@ -6,6 +6,8 @@
 # is given the commit's time as SOURCE_DATE_EPOCH, as a distribution's builder would, and
 # its clone's files bear a date years back. So neither the time of a checkout or a build
 # nor the presence of SOURCE_DATE_EPOCH may reach the package.
+# Both builds leave the tests out, which the package does not hold, and compile everything
+# themselves: an object ccache kept from another build could hide a difference.
 # Prints both packages' SHA-256 sums; on a difference, the files that differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,8 @@ package() {
     git clone -q --no-checkout "$PWD" "$1"
     git -C "$1" checkout -q "$commit"
     [ -z "$2" ] || find "$1" -path "$1/.git" -prune -o -exec touch -h -d "$2" {} +
-    (cd "$1" && cmake --preset release && cmake --build --preset release &&
+    (cd "$1" && export CCACHE_DISABLE=1 && cmake --preset release -DBUILD_TESTING=OFF &&
+        cmake --build --preset release &&
         cpack --config build/release/CPackConfig.cmake -B "$1/package") >"$1.log" 2>&1 ||
         { cat "$1.log" >&2; exit 1; }
     ls "$1"/package/pechikoro_*.deb

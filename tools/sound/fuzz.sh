@@ -24,15 +24,28 @@ cp "$build/app/"*.wav "$seeds/wave/"
 cp "$build/app/tam-n08.sf2" "$build/app/tamau01.sf2" "$(sed -n 's/^PECHI_SYSTEM_SOUNDFONT:[A-Z]*=//p' "$build/CMakeCache.txt")" \
     "$seeds/soundfont/"
 
-# fuzz <target> <seed folder> [options]: what it finds new goes to a scratch folder.
+# fuzz <target> <seed folder> [options]: what it finds new goes to a scratch folder, what it
+# prints to build/fuzz/<target>.log, of which the last lines are shown.
 fuzz() {
     local target=$1 corpus=$2
     shift 2
     mkdir -p "$seeds/found-$target"
+    local status=0
     "$build/tools/sound/$target" -max_total_time="$seconds" -artifact_prefix="$build/crashes/$target-" \
-        -print_final_stats=1 "$@" "$seeds/found-$target" "$corpus"
+        -print_final_stats=1 "$@" "$seeds/found-$target" "$corpus" >"$build/$target.log" 2>&1 || status=$?
+    echo "== $target" && tail -n 25 "$build/$target.log"
+    return "$status"
 }
-fuzz pechi_fuzz_mci tools/sound/fuzz-corpus/mci -max_len=512
-fuzz pechi_fuzz_midi "$seeds/midi" -max_len=65536
-fuzz pechi_fuzz_wave "$seeds/wave" -max_len=65536
-fuzz pechi_fuzz_soundfont "$seeds/soundfont" -rss_limit_mb=4096
+# Waits for every process named; fails if any did.
+all_passed() {
+    local status=0
+    for pid; do wait "$pid" || status=1; done
+    return "$status"
+}
+# Two at a time, one a core.
+fuzz pechi_fuzz_mci tools/sound/fuzz-corpus/mci -max_len=512 & mci=$!
+fuzz pechi_fuzz_midi "$seeds/midi" -max_len=65536 & midi=$!
+all_passed "$mci" "$midi"
+fuzz pechi_fuzz_wave "$seeds/wave" -max_len=65536 & wave=$!
+fuzz pechi_fuzz_soundfont "$seeds/soundfont" -rss_limit_mb=4096 & soundfont=$!
+all_passed "$wave" "$soundfont"
