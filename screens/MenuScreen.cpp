@@ -76,8 +76,7 @@ void MenuScreen::QueryUnload(CloseReason reason)
         EndGameAtOnce();
         break;
     case CloseReason::SessionEnding:
-        SendMci("close BackMidi");
-        Unload();
+        SendMci("close MainMidi");
         break;
     default: break;
     }

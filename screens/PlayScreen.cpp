@@ -165,7 +165,6 @@ void PlayScreen::QueryUnload(CloseReason reason)
         break;
     case CloseReason::SessionEnding:
         SendMci("close BackMidi");
-        BackToMenu();
         break;
     default: break;
     }

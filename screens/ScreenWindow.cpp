@@ -74,15 +74,16 @@ void ScreenWindow::ReleaseDrawing()
         store->resize(QSize(1, 1));
 }
 
+// The desktop is logging off or shutting down: the screen closes what it opened, and the
+// game ends without a word or a sound.
 void ScreenWindow::CloseForSessionEnd()
 {
     if (closed_)
         return;
     QueryUnload(CloseReason::SessionEnding);
-    if (!closed_) {
-        closed_ = true;
-        close();
-    }
+    closed_ = true;
+    close();
+    EndGameAtOnce();
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event)
