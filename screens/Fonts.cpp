@@ -8,11 +8,14 @@
 
 namespace {
 
-// The installed family that each of the two faces is drawn in. A face asked for by the
-// layout's own name would be looked up through fontconfig's aliases for each font made.
+const QStringList ProportionalFamilies = {"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic"};
+const QStringList FixedFamilies = {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic"};
+
+// The installed family that each of the two faces is drawn in, found once: a family that
+// is not installed would be looked up through fontconfig's aliases for each font made.
 struct InstalledFaces {
-    QString proportional = PGothic;
-    QString fixed = Gothic;
+    QString proportional = ProportionalFamilies.first();
+    QString fixed = FixedFamilies.first();
 };
 
 InstalledFaces& Installed()
@@ -22,13 +25,13 @@ InstalledFaces& Installed()
 }
 
 // The first of the preferred families that this system has; any installed Japanese font
-// is better than boxes.
-QString FirstInstalled(const QStringList& preferred, const QStringList& japanese, const QString& none)
+// is better than boxes. With none, the first preferred is left to fontconfig.
+QString FirstInstalled(const QStringList& preferred, const QStringList& japanese)
 {
     for (const QString& family : preferred)
         if (japanese.contains(family))
             return family;
-    return japanese.isEmpty() ? none : japanese.first();
+    return japanese.isEmpty() ? preferred.first() : japanese.first();
 }
 
 // The message boxes are the only text the screens give no face of their own; they, and
@@ -48,15 +51,14 @@ void UseProportionalGothicByDefault()
 void UseGameFonts()
 {
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    Installed().proportional =
-        FirstInstalled({"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic"}, japanese, PGothic);
-    Installed().fixed = FirstInstalled({"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "VL Gothic"}, japanese, Gothic);
+    Installed().proportional = FirstInstalled(ProportionalFamilies, japanese);
+    Installed().fixed = FirstInstalled(FixedFamilies, japanese);
     UseProportionalGothicByDefault();
 }
 
-QFont GameFont(const QString& family, double pointSize, bool bold, bool italic)
+QFont GameFont(Face face, double pointSize, bool bold, bool italic)
 {
-    QFont font(family == PGothic ? Installed().proportional : family == Gothic ? Installed().fixed : family);
+    QFont font(face == Face::Proportional ? Installed().proportional : Installed().fixed);
     // Smaller with the layout, so that every line keeps to the box laid out for it.
     font.setPointSizeF(pointSize * LayoutScale());
     font.setBold(bold);

@@ -55,18 +55,18 @@ HowToPlayScreen::HowToPlayScreen() : ScalableScreen(Layout.size())
     Place(heading, FullSizeTwipRect(720, 120, 5250, 1500));
     ShowPicture(QStringLiteral("HowtoHeadPicture"), QSize(), [heading](const QPixmap& picture) { heading->setPixmap(picture); });
 
-    const QFont small = GameFont(Gothic, 9, true);
+    const QFont small = GameFont(Face::Fixed, 9, true);
     for (const TextLine& line : Rules)
         Place(TextLabel(QString::fromUtf8(line.text), this), line.layout, small);
     auto* keysHeading = TextLabel(QStringLiteral("～もぐらのたたきかた～"), this);
-    Place(keysHeading, FullSizeTwipRect(1200, 3600, 4215, 375), GameFont(Gothic, 18, true));
+    Place(keysHeading, FullSizeTwipRect(1200, 3600, 4215, 375), GameFont(Face::Fixed, 18, true));
     QPalette red = keysHeading->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     keysHeading->setPalette(red);
 
     auto* backButton = new GameButton(QStringLiteral("もどる"), this);
     backButton->setObjectName(QStringLiteral("backButton"));
-    Place(backButton, FullSizeTwipRect(4560, 4560, 1935, 735), GameFont(PGothic, 15.75, true));
+    Place(backButton, FullSizeTwipRect(4560, 4560, 1935, 735), GameFont(Face::Proportional, 15.75, true));
     backButton->setFocus();
     connect(backButton, &QPushButton::clicked, this, [this] {
         Unload();

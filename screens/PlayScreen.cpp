@@ -69,11 +69,11 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
         ShowPicture(QString::fromLatin1(pictureNames[picture]), QSize(),
                     [this, picture](const QPixmap& pixmap) { ShowHolePicture(picture, pixmap); });
 
-    const QFont heading = GameFont(PGothic, 18, true);
-    const QFont figure = GameFont(PGothic, 48, false);
+    const QFont heading = GameFont(Face::Proportional, 18, true);
+    const QFont figure = GameFont(Face::Proportional, 48, false);
     Place(FigureLabel(QStringLiteral("れべる"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(7080, 120, 1215, 375), heading);
     levelNameLabel = FigureLabel(QStringLiteral("かんたん"), this, Qt::AlignHCenter, QColor(255, 128, 255));
-    Place(levelNameLabel, FullSizeTwipRect(7080, 720, 2295, 735), GameFont(PGothic, 27.75, true));
+    Place(levelNameLabel, FullSizeTwipRect(7080, 720, 2295, 735), GameFont(Face::Proportional, 27.75, true));
     Place(FigureLabel(QStringLiteral("のこりじかん"), this, Qt::AlignLeft, Navy), FullSizeTwipRect(7080, 1800, 2055, 375),
           heading);
     timeLeftLabel = FigureLabel(QStringLiteral("0"), this, Qt::AlignHCenter);
@@ -90,7 +90,7 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
     const auto button = [this](const char* name, const QString& caption, QRect place, double points) {
         auto* b = new GameButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        Place(b, place, GameFont(PGothic, points, true));
+        Place(b, place, GameFont(Face::Proportional, points, true));
         return b;
     };
     startButton = button("startButton", QStringLiteral("はじめる"), FullSizeTwipRect(7320, 4920, 2055, 735), 15.75);

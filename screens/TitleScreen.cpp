@@ -22,7 +22,7 @@ TitleScreen::TitleScreen()
 
     auto* creditLabel = new QLabel(QStringLiteral("Presented by zuppo"), this);
     creditLabel->setGeometry(TwipRect(720, 1800, 4695, 615));
-    creditLabel->setFont(GameFont(PGothic, 26.25, true, true));
+    creditLabel->setFont(GameFont(Face::Proportional, 26.25, true, true));
     creditLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Our gothic runs a little wider than the one the title was laid out in: never cut the line.
     creditLabel->resize(std::max(creditLabel->width(), creditLabel->sizeHint().width()), creditLabel->height());
