@@ -13,7 +13,7 @@
 using pechi::sound::SendMci;
 
 MenuScreen::MenuScreen(const std::string& programFolder)
-    : ScreenWindow(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : ScreenWindow(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));

@@ -285,14 +285,6 @@ TEST(Pictures, TheSmallIconsShowTwoEyes) {
     }
 }
 
-TEST(Pictures, TheWindowsIconHoldsTheSmallIcon) {
-    QImageReader reader(QStringLiteral(PECHI_WINDOWS_ICON));
-    ASSERT_EQ(reader.imageCount(), 1);
-    const QImage image = reader.read();
-    EXPECT_EQ(image.size(), QSize(32, 32));
-    EXPECT_EQ(image, AppIcon().pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(image.format()));
-}
-
 }  // namespace
 }  // namespace pechi::pictures
 

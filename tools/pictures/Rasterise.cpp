@@ -2,7 +2,7 @@
 //
 //   pechi_rasterise DRAWING.svg OUTPUT SIZE [OUTPUT SIZE ...]
 //
-// The suffix of each OUTPUT picks its format: .jpg (JPEG, quality 95), .png or .ico, or
+// The suffix of each OUTPUT picks its format: .jpg (JPEG, quality 95), .png, or
 // .svg for the drawing itself with its parts, as one file a desktop can read. SIZE is
 // WIDTHxHEIGHT, or a ratio such as 1.25x: the drawing's own size in pixels times the
 // ratio, for a screen with that many device pixels to the pixel, rounded up to whole
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                 WriteText(svg, args[i]);
                 continue;
             }
-            const bool opaque = !args[i].endsWith(u".png") && !args[i].endsWith(u".ico");
+            const bool opaque = !args[i].endsWith(u".png");
             const QImage image = Render(renderer, size, opaque);
             if (svgComplained)
                 throw std::runtime_error("Qt SVG could not draw all of it (see above)");
