@@ -36,7 +36,7 @@ void Round::DrawPattern()
 {
     const double scaled = std::floor(random_() * 40);
     if (!(scaled >= 0 && scaled < 40))
-        return; // a draw outside 0..39 matches no row and leaves the holes as they are
+        return; // outside the source's range (Round.h)
     const auto r = static_cast<std::int16_t>(scaled);
     for (const auto& row : Patterns) {
         if (r <= row.lastR) {

@@ -21,7 +21,8 @@ inline constexpr const char* GameOverMessage = "げーむおーばー！";
 // Where a round stands. Keys score only while it runs.
 enum class RoundPhase { Ready, Running, Ended };
 
-// A value uniform in [0, 1) per call.
+// A value uniform in [0, 1) per call. A value outside it, or not a number, draws no
+// pattern: the holes stay as they are.
 using RandomSource = std::function<double()>;
 
 // The rules of one round, driven by the play screen's four events. Made anew at each
