@@ -11,7 +11,7 @@ namespace pechi {
 // down, and the holes and the hit count are as the last round left them.
 // Every figure of the rules (these, a hole's state, a level's time, the clear's 30) is a
 // signed 16-bit integer, as the game has always counted. None comes near the limit: a
-// round stops at 30 hits, and the clock counts down from a level's time to 0.
+// round stops at 30 hits, and the clock counts down from a level's time to -1.
 struct RoundState {
     HoleStates HoleState{};
     std::int16_t HitCount = 0;
