@@ -127,8 +127,9 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
     QCOMPARE(clears + gameOvers, Trips);
     QVERIFY(clears > 0 && gameOvers > 0);
     QVERIFY2(liveObjects <= objectsAfterWarmUp, "the trips leave objects behind");
-    // SDL_mixer's FluidSynth decoder keeps about 3 KB for every tune it has loaded and freed
-    // (two a trip, some 250 KB here): that much is theirs, anything more would be ours.
+    // Settled, the heap still moves by up to some 300 KB from trip to trip (trips 10 to 50:
+    // 5.50, 5.81, 5.68, 5.83, 5.70 MB), with what the allocator and the synthesiser keep
+    // for reuse; the margin takes that, anything more is left behind.
     QVERIFY2(SettledHeapBytes() - heapAfterWarmUp < 512 * 1024, "the trips leave heap behind");
 }
 
