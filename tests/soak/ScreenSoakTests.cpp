@@ -127,7 +127,7 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
     QCOMPARE(clears + gameOvers, Trips);
     QVERIFY(clears > 0 && gameOvers > 0);
     QVERIFY2(liveObjects <= objectsAfterWarmUp, "the trips leave objects behind");
-    // Settled, the heap still moves by up to some 300 KB from trip to trip (trips 10 to 50:
+    // The heap moves by up to some 300 KB from trip to trip (trips 10 to 50:
     // 5.50, 5.81, 5.68, 5.83, 5.70 MB), with what the allocator and the synthesiser keep
     // for reuse; the margin takes that, anything more is left behind.
     QVERIFY2(SettledHeapBytes() - heapAfterWarmUp < 512 * 1024, "the trips leave heap behind");
