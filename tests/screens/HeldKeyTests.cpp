@@ -312,6 +312,10 @@ void HeldKeyTests::cleanup()
 {
     if (QWidget* box = QApplication::activeModalWidget())
         box->close();
+    // A test that failed with a key down leaves none down for the next.
+    for (Repeats repeats : {Repeats::MarkedPairs, Repeats::Controller})
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Left, Qt::Key_F11})
+            Keyboard(repeats).LetGo(key);
     if (auto* screen = ScreenWindow::Current())
         screen->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
