@@ -184,6 +184,6 @@ void ScalableScreen::keyPressEvent(QKeyEvent* event)
         ScreenWindow::keyPressEvent(event);
         return;
     }
-    if (!event->isAutoRepeat())
-        setWindowState(windowState() ^ Qt::WindowFullScreen);
+    // Once a press: a held F11's repeats never come this far (HeldKeys).
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
 }

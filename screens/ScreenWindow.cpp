@@ -2,6 +2,7 @@
 
 #include "FixedSizeHint.h"
 #include "GameButton.h"
+#include "HeldKeys.h"
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "GameEnd.h"
@@ -44,6 +45,7 @@ void PlaceOnScreen(QWidget* window)
 ScreenWindow::ScreenWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    HeldKeys::Watch();
     current = this;
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ScreenWindow::CloseForSessionEnd);
 }
