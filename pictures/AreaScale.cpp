@@ -33,8 +33,8 @@ AreaScale::AreaScale(QSize from, QSize to, Made made) : from_(from), to_(to), ma
         return;
     // A source pixel gives to one pixel made or, across an edge, to the next as well.
     across_.reserve(static_cast<std::size_t>(from.width()) + static_cast<std::size_t>(to.width()));
-    Shares(from.width(), to.width(), [this](int source, int made, std::uint32_t weight) {
-        across_.push_back({source, made, weight});
+    Shares(from.width(), to.width(), [this](int source, int target, std::uint32_t weight) {
+        across_.push_back({source, target, weight});
     });
     row_.resize(3 * static_cast<std::size_t>(from.width()));
     rowSums_.resize(3 * static_cast<std::size_t>(to.width()));

@@ -134,7 +134,7 @@ TEST_P(WholeRound, TimeRunsOutInTimeLimitPlusOneTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WholeRound, ::testing::ValuesIn(Levels),
-                         [](const auto& info) { return std::string{LevelIds[info.index]}; });
+                         [](const auto& param) { return std::string{LevelIds[param.index]}; });
 
 TEST(KeyStrike, OnlyAnUpMoleIsHit)
 {

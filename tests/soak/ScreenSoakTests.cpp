@@ -121,10 +121,10 @@ void ScreenSoakTests::FiftyTripsThroughARoundLeaveNothingBehind()
         if (trip % 10 == 0 || trip == WarmUpTrips)
             qInfo("trip %d: %ld live objects, %ld heap bytes", trip, long(liveObjects), LiveHeapBytes());
     }
-    const int clears = answerer.texts.count(QStringLiteral("くりあ！"));
-    const int gameOvers = answerer.texts.count(QStringLiteral("げーむおーばー！"));
-    qInfo("%d rounds cleared, %d lost", clears, gameOvers);
-    QCOMPARE(clears + gameOvers, Trips);
+    const qsizetype clears = answerer.texts.count(QStringLiteral("くりあ！"));
+    const qsizetype gameOvers = answerer.texts.count(QStringLiteral("げーむおーばー！"));
+    qInfo("%lld rounds cleared, %lld lost", clears, gameOvers);
+    QCOMPARE(clears + gameOvers, qsizetype{Trips});
     QVERIFY(clears > 0 && gameOvers > 0);
     QVERIFY2(liveObjects <= objectsAfterWarmUp, "the trips leave objects behind");
     // The heap moves by up to some 300 KB from trip to trip (trips 10 to 50:

@@ -58,7 +58,8 @@ double ProcessorSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // How often the process's threads have been woken or switched out, all told.
@@ -145,7 +146,7 @@ std::vector<double> PressesToPicture(ScreenFlow& flow, PlayScreen* play, int pre
         const qint64 pressedAt = painted.clock.nsecsElapsed();
         press(true);
         if (RunUntil([&] { return flow.KeptRoundState().HitCount > hits && painted.paintedAt >= 0; }))
-            ms.push_back((painted.paintedAt - pressedAt) / 1e6);
+            ms.push_back(static_cast<double>(painted.paintedAt - pressedAt) / 1e6);
         press(false);
         RunFor(30);
     }
@@ -229,7 +230,7 @@ int main(int argc, char* argv[])
     starting.start();
     pads.Start();
     std::printf("the controllers' start on the user-interface thread, with no device to read: %.1f ms\n",
-                starting.nsecsElapsed() / 1e6);
+                static_cast<double>(starting.nsecsElapsed()) / 1e6);
     ScreenFlow flow(ProgramFolder());
     flow.UseRandomSource([] { return 0.0; }); // the left mole is up after every step
     MessageCloser closer;

@@ -76,10 +76,10 @@ std::vector<double> WindowPowers(const Channels& audio, double rate, double wind
     // A sound shorter than one window is read over its own length, as a meter hears a
     // single short effect.
     if (span > sums.size() - 1)
-        return {sums.size() > 1 ? sums.back() / (sums.size() - 1) : 0};
+        return {sums.size() > 1 ? sums.back() / static_cast<double>(sums.size() - 1) : 0};
     std::vector<double> powers;
     for (std::size_t start = 0; span > 0 && hop > 0 && start + span < sums.size(); start += hop)
-        powers.push_back((sums[start + span] - sums[start]) / span);
+        powers.push_back((sums[start + span] - sums[start]) / static_cast<double>(span));
     return powers;
 }
 

@@ -26,7 +26,7 @@ Dip DeepestDip(const Channels& tune, double sampleRate, double from, double to)
         return {from, 0};
     std::vector<double> checked(all.begin() + first, all.begin() + last);
     const auto quietest = std::min_element(checked.begin(), checked.end());
-    const Dip dip{(first + (quietest - checked.begin())) * ShortTermStep, *quietest};
+    const Dip dip{static_cast<double>(first + static_cast<std::size_t>(quietest - checked.begin())) * ShortTermStep, *quietest};
     std::nth_element(checked.begin(), checked.begin() + checked.size() / 2, checked.end());
     return {dip.Start, checked[checked.size() / 2] - dip.UnderMedian};
 }
@@ -67,7 +67,7 @@ std::vector<double> Offsets(const Channels& audio)
 {
     std::vector<double> means;
     for (const std::vector<float>& channel : audio)
-        means.push_back(channel.empty() ? 0 : std::accumulate(channel.begin(), channel.end(), 0.0) / channel.size());
+        means.push_back(channel.empty() ? 0 : std::accumulate(channel.begin(), channel.end(), 0.0) / static_cast<double>(channel.size()));
     return means;
 }
 

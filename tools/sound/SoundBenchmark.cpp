@@ -57,12 +57,12 @@ double CpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double Ms(long frames)
 {
-    return frames * 1000.0 / Rate;
+    return static_cast<double>(frames) * 1000.0 / Rate;
 }
 
 double MsSince(Clock::time_point start)

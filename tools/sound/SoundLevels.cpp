@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         for (const char* name : {"ose_a1.wav", "bse_b4.wav", "ose_b1.wav", "ose_d7.wav"}) {
             const loudness::Channels played = loudness::BothSides(synth::ReadWav(Bytes(folder / name)));
             std::printf("%-12s %8.1f %10.1f %8.2f %12.2e\n", name, loudness::Integrated(played, Rate),
-                        Db(mix::Peak(played)), played[0].size() / Rate, mix::Offsets(played)[0]);
+                        Db(mix::Peak(played)), static_cast<double>(played[0].size()) / Rate, mix::Offsets(played)[0]);
             effects[name] = played;
         }
         std::printf("\n%-12s %8s %10s %8s %12s %12s %18s\n", "tune", "LUFS", "peak dBFS", "seconds", "DC left",
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
             const std::vector<double> offsets = mix::Offsets(tune);
             const mix::Dip dip = mix::DeepestDip(tune, Rate, 5, 92);
             std::printf("%-12s %8.1f %10.1f %8.1f %12.2e %12.2e %9.1f LU at %.1f s\n", name,
-                        loudness::Integrated(tune, Rate), Db(mix::Peak(tune)), tune[0].size() / Rate, offsets[0],
+                        loudness::Integrated(tune, Rate), Db(mix::Peak(tune)), static_cast<double>(tune[0].size()) / Rate, offsets[0],
                         offsets[1], dip.UnderMedian, dip.Start);
             tunes[name] = tune;
         }

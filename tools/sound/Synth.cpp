@@ -181,7 +181,7 @@ void Finish(Buffer& out, double lufs)
 
     const std::size_t fade = std::min(out.size(), At(FadeSeconds));
     for (std::size_t i = 0; i < fade; ++i)
-        out[out.size() - fade + i] *= static_cast<float>(fade - i) / fade;
+        out[out.size() - fade + i] *= static_cast<float>(fade - i) / static_cast<float>(fade);
     const double measured = loudness::Integrated(loudness::BothSides(out), SampleRate);
     if (measured == loudness::Silent)
         throw std::runtime_error("an effect too quiet to set by its loudness");
