@@ -1,8 +1,10 @@
 // The audio device rests while nothing sounds and wakes at the next sound. The layer
-// here rests after a quarter of a second of quiet, looked at every 50 ms, instead of the
-// game's five seconds, and the test checks the order of what happens, never how long it
-// took. (Run in one process after other tests, which start the layer first, it waits out
-// the game's rest.)
+// here looks at the device every 5 ms and rests it after 25 ms of quiet, instead of once
+// a second and after five, so that it has looked many times while the test looks once
+// (each look of the test's at what sounds wakes the sound thread, and a look of the
+// device's comes only while the thread is left waiting); and the test checks the order of
+// what happens, never how long it took. (Run in one process after other tests, which start
+// the layer first, it waits out the game's rest.)
 
 #include "SoundFixtures.h"
 
@@ -24,20 +26,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr Device::Rest ShortRest{50ms, 250ms};
+constexpr Device::Rest ShortRest{5ms, 25ms};
 
 // Whether SDL's audio thread, which mixes a buffer every few milliseconds while the device
-// is open, runs now. SDL names it before the device's open returns, and it is gone once
-// the device's close has returned.
+// is open, runs now. It is made as the device opens, by the sound thread, whose name it
+// has until SDL gives it its own; and it is gone once the device's close has returned.
 bool AudioThreadRuns()
 {
+    int soundThreads = 0;
     for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
         std::string name;
         std::getline(std::ifstream(thread.path() / "comm"), name);
         if (name.starts_with("SDLAudio"))
             return true;
+        soundThreads += name == "pechi-sound";
     }
-    return false;
+    return soundThreads > 1;
 }
 
 // Looks again and again until `done`; false only if it never is within the hang limit.
