@@ -19,10 +19,6 @@ namespace {
 constexpr int EffectChannels = 1;
 // 5.8 ms a buffer: an effect reaches the device within two of them.
 constexpr int BufferFrames = 256;
-// When nothing has sounded for a while the device closes, and with it the audio thread
-// that would otherwise wake every buffer to mix silence; the next sound opens it again.
-constexpr auto QuietCheck = std::chrono::seconds(1);
-constexpr auto RestAfter = std::chrono::seconds(5);
 // A device lost with its sound server (SDL does not connect it again) is opened again
 // while a tune waits to sound: soon after, as a server that restarts is back within a
 // second or so, then once a second, each attempt about a millisecond of processor
@@ -47,11 +43,12 @@ void ScheduleAs(int policy)
 
 } // namespace
 
-bool Device::Open(const SoundLibrary& sound, Music* music)
+bool Device::Open(const SoundLibrary& sound, Music* music, Rest rest)
 {
     assert(On(Role::Sound));
     sound_ = &sound;
     music_ = music;
+    rest_ = rest;
     std::unique_lock subsystems(sdl::SubsystemLock());
     // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
     // which would leave it deaf to Ctrl-C and to a polite kill.
@@ -125,14 +122,14 @@ void Device::LookAfter(bool quiet, bool tuneWaits)
         reopenAfter_ = tuneWaits ? ReopenFirst : NotReopening;
     } else {
         quietChecks_ = quiet ? quietChecks_ + 1 : 0;
-        if (quietChecks_ * QuietCheck >= RestAfter)
+        if (quietChecks_ * rest_.Check >= rest_.After)
             CloseDevice();
     }
 }
 
 std::chrono::milliseconds Device::NextCheck() const
 {
-    return running_ ? QuietCheck : reopenAfter_;
+    return running_ ? rest_.Check : reopenAfter_;
 }
 
 // SDL gives up the open device when its sound server goes away (a PulseAudio restart, say)

@@ -13,9 +13,21 @@ class Music;
 // Device.cpp).
 class Device {
 public:
+    // When nothing has sounded for a while the device closes, and with it the audio thread
+    // that would otherwise wake every buffer to mix silence; the next sound opens it again.
+    // While it runs it is looked at every Check, and it rests once After has gone by with
+    // nothing sounding.
+    struct Rest {
+        std::chrono::milliseconds Check;
+        std::chrono::milliseconds After;
+    };
+    // The game's: after five quiet seconds, looked at once a second.
+    static constexpr Rest GameRest{std::chrono::seconds(1), std::chrono::seconds(5)};
+
     // Opens SDL's audio and the device, whose music hook renders `music` (when not nullptr)
-    // on this and every later open; false (and why, in the sound log) without a device.
-    bool Open(const SoundLibrary& sound, Music* music);
+    // on this and every later open, and which rests as `rest` says; false (and why, in the
+    // sound log) without a device.
+    bool Open(const SoundLibrary& sound, Music* music, Rest rest);
     const SoundLibrary* Library() const { return sound_; }
     // Whether the device is open and not resting.
     bool Running() const { return running_; }
@@ -39,6 +51,7 @@ private:
 
     const SoundLibrary* sound_ = nullptr;
     Music* music_ = nullptr;
+    Rest rest_{};
     bool running_ = false;
     int quietChecks_ = 0;
     // While the device is not running: when it is to be tried again; zero when it waits

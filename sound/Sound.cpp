@@ -42,7 +42,7 @@ Channels& State()
 SoundThread& Started()
 {
     SoundThread& thread = SoundThread::Instance();
-    thread.Start();
+    thread.Start(Device::GameRest);
     return thread;
 }
 

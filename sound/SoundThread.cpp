@@ -70,12 +70,13 @@ SoundThread& SoundThread::Instance()
     return *thread;
 }
 
-void SoundThread::Start()
+void SoundThread::Start(Device::Rest rest)
 {
     if (started_ || state_.load() == State::Closed)
         return;
     Claim(Role::UserInterface);
     started_ = true;
+    rest_ = rest;
     // libpulse gives the game's connection the properties named in PULSE_PROP, and the
     // sound server passes them on to its stream: the role a mixer sorts it by and the icon
     // it shows, which SDL has no hint for. Set here, before the sound thread starts, as
@@ -154,7 +155,7 @@ void SoundThread::Run() noexcept
     try {
         const SoundLibrary* sound = SoundLibrary::Load();
         Music* music = sound ? tunes_.Start(*sound) : nullptr;
-        const bool opened = sound && OnDevice([&] { return device_.Open(*sound, music); });
+        const bool opened = sound && OnDevice([&] { return device_.Open(*sound, music, rest_); });
         // Shutdown() may have come first; it stays closed then.
         State starting = State::Starting;
         state_.compare_exchange_strong(starting, opened ? State::Open : State::Silent);

@@ -32,8 +32,9 @@ public:
     // Never destroyed: see Shutdown() in Sound.h.
     static SoundThread& Instance();
 
-    // User-interface thread, all of them.
-    void Start();
+    // User-interface thread, all of them. The first Start() starts the thread, whose device
+    // rests as `rest` says (Device::GameRest in the game); later ones do nothing.
+    void Start(Device::Rest rest);
     State Now() const { return state_.load(); }
     void Push(Command command);
     std::uint64_t Ended() const { return tunes_.Ended(); } // see Music::Ended()
@@ -70,6 +71,7 @@ private:
     std::string effectSounding_;   // guarded by lock_: as last asked
 
     bool started_ = false; // the user-interface thread's own
+    Device::Rest rest_{};  // set before the thread starts, then only read by it
 
     // The sound thread's own.
     Device device_;

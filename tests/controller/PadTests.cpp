@@ -21,14 +21,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <linux/input.h>
 #include <memory>
@@ -37,9 +35,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Only ends a hung run: every wait below is for a thing to happen, never for a time.
+constexpr auto HangLimit = 30s;
+
 int ThreadCount() { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = 2s)
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = HangLimit)
 {
     const QDeadlineTimer deadline(bound);
     while (!done()) {
@@ -68,27 +69,41 @@ private:
     QMap<QPair<QEvent::Type, int>, int> counts_;
 };
 
-// A window of its own that takes every key and notes when each press came.
+// A moment the test waits for, `after` from when it is made (on a precise timer), with what
+// is to happen then. It comes only once every event posted before it was due has been
+// delivered: a key the game sent before that moment is always taken before it comes, even
+// on a machine so busy that both are late.
+class Moment : public QObject {
+public:
+    bool come = false;
+
+    Moment(std::chrono::milliseconds after, std::function<void()> then = {})
+    {
+        QTimer::singleShot(after, Qt::PreciseTimer, this, [this, then = std::move(then)] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, then] {
+                    come = true;
+                    if (then)
+                        then();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+};
+
+// A window of its own that takes every key and notes, in their order, each press ("press",
+// or "repeat" for a held key's), each release, and the moments the test marks among them.
 class KeyTaker : public QWidget {
 public:
-    QList<qint64> pressedAt;
-    QList<bool> repeated;
-    int releases = 0;
-    QElapsedTimer clock;
+    QStringList events;
 
-    KeyTaker()
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        clock.start();
-    }
+    KeyTaker() { setFocusPolicy(Qt::StrongFocus); }
+    qsizetype Count(const QString& event) const { return events.count(event); }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        pressedAt << clock.elapsed();
-        repeated << event->isAutoRepeat();
-    }
-    void keyReleaseEvent(QKeyEvent*) override { ++releases; }
+    void keyPressEvent(QKeyEvent* event) override { events << (event->isAutoRepeat() ? "repeat" : "press"); }
+    void keyReleaseEvent(QKeyEvent*) override { events << "release"; }
 };
 
 // Answers each of the game's message boxes as it shows, with what `answer` does, and notes
@@ -289,9 +304,9 @@ void PadTests::PadWithANodeReadWhenItsNodeHasNews()
     const int releases = spy.Count(QEvent::KeyRelease, Qt::Key_Return);
     padnode::Unplug();
     QFile::remove(padNode);
-    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Return) > releases; }, 1s));
-    QVERIFY(WaitFor([] { return padnode::OpenFiles() == 0; }, 1s));
-    QVERIFY(WaitFor([&] { return !PadsRead(); }, 1s));
+    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Return) > releases; }));
+    QVERIFY(WaitFor([] { return padnode::OpenFiles() == 0; }));
+    QVERIFY(WaitFor([&] { return !PadsRead(); }));
 }
 
 void PadTests::MenuWalkedByDpadAndA()
@@ -376,16 +391,19 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
     QVERIFY(Tap(*first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Qt::Key_Left));
     QCOMPARE(Text(play, "hitCountLabel"), "1");
 
-    // Pulled out while it holds the d-pad: the key is let go, and repeats no more.
+    // Pulled out while it holds the d-pad: the key is let go, and repeats no more, not even
+    // past the moment the held key would have repeated (660 ms after its press, or 5 %
+    // sooner on a coarse timer).
     QMetaObject::invokeMethod(Timer(play, "moleTimer"), "timeout");
     first->Set(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     QVERIFY(WaitFor([&] { return Text(play, "hitCountLabel") == "2"; }));
+    const Moment pastARepeat(700ms);
     const int releases = spy.Count(QEvent::KeyRelease, Qt::Key_Left);
     first.reset();
-    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Left) > releases; }, 1s));
-    QVERIFY(WaitFor([&] { return !PadsRead(); }, 1s));
+    QVERIFY(WaitFor([&] { return spy.Count(QEvent::KeyRelease, Qt::Key_Left) > releases; }));
+    QVERIFY(WaitFor([&] { return !PadsRead(); }));
     const int presses = spy.Count(QEvent::KeyPress, Qt::Key_Left);
-    QTest::qWait(1000);
+    QVERIFY(WaitFor([&] { return pastARepeat.come; }));
     QCOMPARE(spy.Count(QEvent::KeyPress, Qt::Key_Left), presses);
 
     // The round runs on for the keyboard.
@@ -395,12 +413,19 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QCOMPARE(Text(play, "hitCountLabel").toInt(), before + 1);
 
-    // A pad plugged in now plays within a second.
-    QElapsedTimer plugged;
-    plugged.start();
+    // A pad plugged in now plays: its node wakes the game, which looks at the pads for a
+    // second (ten looks, 100 ms apart), and takes the pad in that time, for nothing reads
+    // the pads after it.
+    QTimer* lookTimer = Timer(pads, "lookTimer");
+    QVERIFY(WaitFor([&] { return !lookTimer->isActive(); }));
+    int looks = 0;
+    const auto look = connect(lookTimer, &QTimer::timeout, this, [&] { ++looks; });
     auto second = PlugIn();
-    QVERIFY(WaitFor([&] { return PadsRead(); }, 1s));
-    QVERIFY2(plugged.elapsed() < 1000, qPrintable(QString::number(plugged.elapsed())));
+    QVERIFY(WaitFor([&] { return PadsRead(); }));
+    QVERIFY(WaitFor([&] { return !lookTimer->isActive(); }));
+    disconnect(look);
+    QCOMPARE(lookTimer->interval(), 100);
+    QCOMPARE(looks, 10);
     QMetaObject::invokeMethod(Timer(play, "moleTimer"), "timeout");
     QVERIFY(Tap(*second, SDL_CONTROLLER_BUTTON_DPAD_LEFT, Qt::Key_Left));
     QCOMPARE(Text(play, "hitCountLabel").toInt(), before + 2);
@@ -409,8 +434,10 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
 void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
 {
     // A key held on the X server's own default repeat (GNOME and KDE repeat no slower):
-    // its first press, another after 660 ms, then one every 40 ms.
-    const auto keyPresses = [](qint64 heldMs) { return heldMs < 660 ? 1 : 2 + int((heldMs - 660) / 40); };
+    // its first press, another after 660 ms, then one every 40 ms. The pad's repeats are
+    // told from the moments the test marks, so a busy machine, which only makes them late,
+    // cannot fail it: each is set off before the stick goes over, and a coarse timer may
+    // come 5 % early.
     KeyTaker taker;
     taker.show();
     QApplication::setActiveWindow(&taker);
@@ -425,30 +452,31 @@ void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
         further = !further;
         pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, further ? -17500 : -15500);
     });
+    const Moment beforeTheFirstRepeat(600ms, [&] { taker.events << "600 ms"; });
+    const Moment aSecond(1000ms, [&] { taker.events << "1 s"; });
     pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, -17500);
-    QVERIFY(WaitFor([&] { return !taker.pressedAt.isEmpty(); }));
-    const qint64 firstPress = taker.pressedAt.first();
     tremble.start(7);
-    QTest::qWait(1500);
+    QVERIFY(WaitFor([&] { return aSecond.come && taker.Count("repeat") > 0; }));
     tremble.stop();
-    const qint64 held = taker.clock.elapsed() - firstPress;
-    // Not a press for each tremble: none more before a held key's first repeat.
-    QCOMPARE(std::count_if(taker.pressedAt.begin(), taker.pressedAt.end(),
-                           [&](qint64 at) { return at < firstPress + 600; }),
-             1);
-    QVERIFY2(taker.pressedAt.size() <= keyPresses(held),
-             qPrintable(QStringLiteral("%1 presses in %2 ms").arg(taker.pressedAt.size()).arg(held)));
-    QVERIFY(taker.pressedAt.size() > 1); // and it does repeat, as a held key does
-    QVERIFY(!taker.repeated.first() && taker.repeated.last());
-    QCOMPARE(taker.releases, 0);
+    const QString seen = taker.events.join(' ');
+    // Not a press for each tremble: one, then only the held key's repeats, none of them
+    // sooner than a key's first...
+    QCOMPARE(taker.events.first(), "press");
+    QCOMPARE(taker.Count("press"), 1);
+    QCOMPARE(taker.Count("release"), 0);
+    QVERIFY2(taker.events.indexOf("600 ms") < taker.events.indexOf("repeat"), qPrintable(seen));
+    // ... and in its first second no more than a key gives: 2 + (1000 - 660) / 40, and one
+    // more for the 5 % a coarse timer may take off each wait.
+    const QStringList firstSecond = taker.events.mid(0, taker.events.indexOf("1 s"));
+    QVERIFY2(firstSecond.count("press") + firstSecond.count("repeat") <= 11, qPrintable(seen));
 
-    // Back to the middle: the key is let go, once.
+    // Back to the middle: the key is let go, once, and repeats no more, not even past the
+    // moment a held key's next repeat would have come.
     pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    QVERIFY(WaitFor([&] { return taker.releases == 1; }));
-    const qsizetype presses = taker.pressedAt.size();
-    QTest::qWait(100);
-    QCOMPARE(taker.pressedAt.size(), presses);
-    QCOMPARE(taker.releases, 1);
+    QVERIFY(WaitFor([&] { return taker.Count("release") == 1; }));
+    const Moment pastARepeat(100ms, [&] { taker.events << "100 ms"; });
+    QVERIFY(WaitFor([&] { return pastARepeat.come; }));
+    QCOMPARE(taker.events.mid(taker.events.indexOf("release")), (QStringList{"release", "100 ms"}));
 }
 
 QTEST_MAIN(PadTests)

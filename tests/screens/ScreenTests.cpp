@@ -28,12 +28,16 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 using pechi::sound::EffectFolder;
 using pechi::sound::OpenPath;
 using pechi::sound::PlayingAlias;
 
 namespace {
+
+// Only ends a hung run: every wait below is for a thing to happen, never for a time.
+constexpr int HangLimit = 30000;
 
 bool SoundThreadRuns()
 {
@@ -53,6 +57,38 @@ QString Text(QWidget* screen, const char* name)
 QTimer* Timer(QWidget* screen, const char* name)
 {
     return screen->findChild<QTimer*>(QString::fromLatin1(name));
+}
+
+// Runs `then` when a timer's time is up, before anything connected to its timeout.
+class TimeUp : public QObject {
+public:
+    TimeUp(QTimer* timer, std::function<void()> then) : then_(std::move(then)) { timer->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            then_();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+// Runs the event loop as the game's own does, waiting while nothing is due, until `done`.
+bool LoopUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(HangLimit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
 }
 
 void Tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout"); }
@@ -152,15 +188,20 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
     QVERIFY(title->isVisible());
     QVERIFY(title->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(title->size(), QSize(400, 294));
+    // The logo stays for one second of the title's own timer, and the title leaves on it.
+    QTimer* second = Timer(title, "menuTimer");
+    QVERIFY(second && second->isActive());
+    QCOMPARE(second->interval(), 1000);
+    QStringList events;
+    const TimeUp secondIsUp(second, [&] { events << (EffectFolder().empty() ? "second" : "second, sound started"); });
+    connect(title, &TitleScreen::Done, title, [&] { events << "title done"; });
     // The title shows itself at once, running the event loop before its first frame; the
-    // sound thread starts only once the loop waits, so that it takes no core from that frame.
+    // sound starts only once the loop waits, so that it takes no core from that frame.
     QVERIFY(!SoundThreadRuns());
-    QEventLoop waiting;
-    QTimer::singleShot(50, &waiting, &QEventLoop::quit);
-    waiting.exec();
-    QVERIFY(SoundThreadRuns());
+    QVERIFY(LoopUntil(SoundThreadRuns));
 
-    QTRY_VERIFY_WITH_TIMEOUT(Shown<MenuScreen>(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown<MenuScreen>(), HangLimit);
+    QCOMPARE(events, (QStringList{"second, sound started", "title done"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(QApplication::topLevelWidgets().count(), 1);
     QVERIFY(EffectFolder().ends_with('/') && !EffectFolder().ends_with("//"));
@@ -208,7 +249,7 @@ void ScreenTests::RoundPlayedByKeysToAClear()
     QVERIFY(play);
     Button(play, "startButton")->setFocus();
     Press(play, Qt::Key_Return); // Enter on the focused はじめる starts the round
-    QTRY_VERIFY(Timer(play, "moleTimer")->isActive() && Timer(play, "clockTimer")->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(Timer(play, "moleTimer")->isActive() && Timer(play, "clockTimer")->isActive(), HangLimit);
     for (const char* name : {"startButton", "quitButton", "menuButton"})
         QVERIFY(!Button(play, name)->isEnabled());
     QCOMPARE(PlayingAlias(), std::string("BackMidi"));

@@ -1,10 +1,10 @@
 #include "SoundFixtures.h"
 
+#include <SoundFiles.h>
 #include <SoundProbe.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -16,7 +16,6 @@ using namespace pechi::soundtest;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 // The ways a sound file can be broken, each made in the folder under the given name.
 struct Broken {
@@ -65,9 +64,6 @@ std::vector<Broken> BrokenFiles(const char* kindOfFile)
     };
 }
 
-// Every call on a broken file comes back at once; a real file is opened in well under this.
-constexpr auto PromptReply = std::chrono::milliseconds(1500);
-
 TEST(BadFiles, BrokenTunesFailTheOpenAtOnce)
 {
     ASSERT_TRUE(DeviceOpen());
@@ -76,12 +72,15 @@ TEST(BadFiles, BrokenTunesFailTheOpenAtOnce)
         TempDir dir;
         const std::string path = dir / "tam-n08.mid";
         broken.Make(path);
-        const auto start = Clock::now();
-        // A tune cut in half still starts like one; it is refused all the same.
+        // The open comes back on what it read, never more than a byte past the largest
+        // tune, and waits on no pipe. A tune cut in half still starts like one; it is
+        // refused all the same.
+        const HangWatch watch(std::string("opening a tune: ") + broken.What);
+        BytesRead taken;
         EXPECT_EQ(SendMci("open \"" + path + "\" alias MainMidi"), MciResult::FileError);
+        EXPECT_LE(taken.Since(), LargestTune + 1);
         EXPECT_EQ(SendMci("play MainMidi from 0"), MciResult::NotOpen);
         EXPECT_EQ(SendMci("close MainMidi"), MciResult::NotOpen);
-        EXPECT_LT(Clock::now() - start, PromptReply);
     }
 }
 
@@ -93,9 +92,12 @@ TEST(BadFiles, BrokenEffectsPlayNothingAndTheNextGoodOnePlays)
         TempDir dir;
         broken.Make(dir / "bse_b4.wav");
         pechi::sound::Start(dir.Path().string() + "/");
-        const auto start = Clock::now();
+        // The caller hands the effect on, reading nothing of it; the sound thread, which
+        // reads it, waits on no pipe either, or the next good effect would not play.
+        const HangWatch watch(std::string("playing an effect: ") + broken.What);
+        BytesRead taken;
         PlayEffect("bse_b4.wav");
-        EXPECT_LT(Clock::now() - start, PromptReply);
+        EXPECT_EQ(taken.Since(), 0u);
         const std::string what = broken.What;
         if (what != "cut in half" && what != "first 60 bytes") { // a WAV cut short plays what it holds
             EXPECT_EQ(PlayingEffect(), "");

@@ -2,18 +2,11 @@
 
 #include <SoundProbe.h>
 
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 using namespace pechi::sound;
 using pechi::soundtest::GameSoundFile;
 using pechi::soundtest::TempDir;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,37 +92,6 @@ TEST_F(Channels, AMissingFileFailsTheOpenAndEveryLaterCommandOnItsAlias)
     EXPECT_EQ(PlayingAlias(), "");
     EXPECT_EQ(SendMci("close BackMidi"), MciResult::NotOpen);
     EXPECT_EQ(OpenPath("BackMidi"), std::nullopt);
-}
-
-// Whether SDL's audio thread, which mixes a buffer every few milliseconds while the
-// device is open, runs (or has come or gone) within the given time. It names itself only
-// once it has started.
-bool AudioThreadRuns(bool expected, std::chrono::seconds within)
-{
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    for (;;) {
-        bool runs = false;
-        for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::string name;
-            std::getline(std::ifstream(thread.path() / "comm"), name);
-            runs = runs || name.starts_with("SDLAudio");
-        }
-        if (runs == expected || std::chrono::steady_clock::now() > deadline)
-            return runs;
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
-TEST(QuietDevice, RestsUntilTheNextSound)
-{
-    ASSERT_TRUE(DeviceOpen());
-    EXPECT_TRUE(AudioThreadRuns(true, 5s));
-    EXPECT_FALSE(AudioThreadRuns(false, 20s)) << "nothing sounds, yet the device mixes silence";
-
-    pechi::sound::Start(GameSoundFile("").string());
-    PlayEffect("ose_b1.wav");
-    EXPECT_EQ(PlayingEffect(), GameSoundFile("ose_b1.wav").string());
-    EXPECT_TRUE(AudioThreadRuns(true, 5s));
 }
 
 } // namespace

@@ -34,13 +34,9 @@ const loudness::Channels& Effect(const std::string& name)
     return played[name];
 }
 
-// Each tune is rendered once for all the checks: it takes seconds.
-const loudness::Channels& Tune(const std::string& name)
+loudness::Channels Tune(const std::string& name)
 {
-    static std::map<std::string, loudness::Channels> rendered;
-    if (!rendered.contains(name))
-        rendered[name] = render::Tune(ReadBytes(GameSoundFile(name)), GameSoundFile(name).replace_extension(".sf2"));
-    return rendered[name];
+    return render::Tune(ReadBytes(GameSoundFile(name)), GameSoundFile(name).replace_extension(".sf2"));
 }
 
 double Seconds(const loudness::Channels& audio)
@@ -72,40 +68,58 @@ TEST(Mix, EachEffectHasItsLoudnessWithoutClipping)
     EXPECT_LE(loudest - quietest, 6.0);
 }
 
-TEST(Mix, TheHitStandsOverTheLoudestPlayMusicWithoutClipping)
-{
-    const loudness::Channels& hit = Effect(HitEffect);
-    const loudness::Channels& music = Tune(PlayTune);
-    EXPECT_GE(mix::AttackOverMusic(hit, music, Rate), 6.0);
-    EXPECT_LT(mix::LoudestOverlay(hit, music, Rate), 1.0f);
-}
-
-TEST(Mix, ThePlayTuneNeverSinksAndOutlastsTheLongestRound)
-{
-    const loudness::Channels& music = Tune(PlayTune);
-    const mix::Dip dip = mix::DeepestDip(music, Rate, 5, 92);
-    EXPECT_LE(dip.UnderMedian, 6.0) << "the 3 s from " << dip.Start << " s";
-    const auto longest = std::max_element(Levels.begin(), Levels.end(), [](const Level& a, const Level& b) {
-        return a.TimeLimit < b.TimeLimit;
-    });
-    // The round's clock starts a moment after the tune.
-    EXPECT_GT(Seconds(music), longest->TimeLimit + 5);
-}
-
-TEST(Mix, TheMenuTuneLastsWhileTheInstructionsAreRead)
-{
-    EXPECT_GE(Seconds(Tune(MenuTune)), 75);
-}
-
 // An offset would add a click to every stop of the music or an effect.
-TEST(Mix, NoSoundCarriesAnOffset)
+void ExpectNoOffset(const loudness::Channels& audio)
 {
-    for (const std::string& name : {PlayTune, MenuTune, std::string("ose_a1.wav"), HitEffect, std::string("ose_b1.wav"),
-                                    std::string("ose_d7.wav")}) {
+    for (double offset : mix::Offsets(audio))
+        EXPECT_LT(std::abs(offset), 1e-3);
+}
+
+TEST(Mix, NoEffectCarriesAnOffset)
+{
+    for (const char* name : {"ose_a1.wav", "bse_b4.wav", "ose_b1.wav", "ose_d7.wav"}) {
         SCOPED_TRACE(name);
-        const loudness::Channels& audio = name.ends_with(".mid") ? Tune(name) : Effect(name);
-        for (double offset : mix::Offsets(audio))
-            EXPECT_LT(std::abs(offset), 1e-3);
+        ExpectNoOffset(Effect(name));
+    }
+}
+
+// A tune takes seconds to render, and each test runs in a process of its own: all that is
+// checked of one tune is checked in one test.
+TEST(Mix, ThePlayTune)
+{
+    const loudness::Channels music = Tune(PlayTune);
+    {
+        SCOPED_TRACE("the hit stands over the loudest music without clipping");
+        const loudness::Channels& hit = Effect(HitEffect);
+        EXPECT_GE(mix::AttackOverMusic(hit, music, Rate), 6.0);
+        EXPECT_LT(mix::LoudestOverlay(hit, music, Rate), 1.0f);
+    }
+    {
+        SCOPED_TRACE("it never sinks and outlasts the longest round");
+        const mix::Dip dip = mix::DeepestDip(music, Rate, 5, 92);
+        EXPECT_LE(dip.UnderMedian, 6.0) << "the 3 s from " << dip.Start << " s";
+        const auto longest = std::max_element(Levels.begin(), Levels.end(), [](const Level& a, const Level& b) {
+            return a.TimeLimit < b.TimeLimit;
+        });
+        // The round's clock starts a moment after the tune.
+        EXPECT_GT(Seconds(music), longest->TimeLimit + 5);
+    }
+    {
+        SCOPED_TRACE("it carries no offset");
+        ExpectNoOffset(music);
+    }
+}
+
+TEST(Mix, TheMenuTune)
+{
+    const loudness::Channels music = Tune(MenuTune);
+    {
+        SCOPED_TRACE("it lasts while the instructions are read");
+        EXPECT_GE(Seconds(music), 75);
+    }
+    {
+        SCOPED_TRACE("it carries no offset");
+        ExpectNoOffset(music);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -49,20 +48,21 @@ const Crafted UnreadableFiles[] = {
 };
 
 // Any of these once held the audio device for many seconds or took the memory of a
-// whole album; a refusal takes no time at all next to that.
-constexpr auto Prompt = std::chrono::seconds(2);
-
-void ExpectRefusedPromptly(const Crafted& crafted, std::optional<Bytes> (*read)(const std::string&))
+// whole album. Each is refused on what the reader took from it, never more than a byte
+// past the largest file of its kind, whatever its size claims, and a pipe is never
+// waited on. (How long the checks take is the file check benchmark's business.)
+void ExpectRefused(const Crafted& crafted, std::optional<Bytes> (*read)(const std::string&), std::size_t largest)
 {
     SCOPED_TRACE(crafted.What);
     TempDir dir;
     const std::string path = dir / "sound";
     crafted.Make(path);
-    const auto start = std::chrono::steady_clock::now();
     std::optional<Bytes> bytes;
+    const HangWatch watch(std::string("reading ") + crafted.What);
+    BytesRead taken;
     EXPECT_NO_THROW(bytes = read(path));
+    EXPECT_LE(taken.Since(), largest + 1);
     EXPECT_FALSE(bytes);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Prompt);
 }
 
 TEST(SoundFileLimits, TunesThatWouldSwampTheSynthesiserAreRefused)
@@ -74,9 +74,9 @@ TEST(SoundFileLimits, TunesThatWouldSwampTheSynthesiserAreRefused)
         {"a tune past the largest size", [](const auto& path) { WriteBytes(path, BusyTune(LargestTune / 3, 100)); }},
     };
     for (const Crafted& tune : tunes)
-        ExpectRefusedPromptly(tune, ReadTune);
+        ExpectRefused(tune, ReadTune, LargestTune);
     for (const Crafted& unreadable : UnreadableFiles)
-        ExpectRefusedPromptly(unreadable, ReadTune);
+        ExpectRefused(unreadable, ReadTune, LargestTune);
 }
 
 TEST(SoundFileLimits, EffectsTooLargeOrNotInTheDeviceFormatAreRefused)
@@ -97,9 +97,9 @@ TEST(SoundFileLimits, EffectsTooLargeOrNotInTheDeviceFormatAreRefused)
         {"1 s of 16-bit stereo at 48 kHz", [](const auto& path) { WriteBytes(path, Wav(1, 2, 48000, 16, 4 * 48000)); }},
     };
     for (const Crafted& effect : effects)
-        ExpectRefusedPromptly(effect, ReadEffect);
+        ExpectRefused(effect, ReadEffect, LargestEffect);
     for (const Crafted& unreadable : UnreadableFiles)
-        ExpectRefusedPromptly(unreadable, ReadEffect);
+        ExpectRefused(unreadable, ReadEffect, LargestEffect);
 }
 
 TEST(SoundFileLimits, SoundsWithinTheLimitsAreTaken)

@@ -7,11 +7,15 @@
 #include <Synth.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
+#include <unistd.h>
 
 namespace pechi::soundtest {
 
@@ -112,6 +116,60 @@ std::vector<std::uint8_t> Wav(int encoding, int channels, int rate, int bits, st
 std::filesystem::path GameSoundFile(std::string_view name)
 {
     return std::filesystem::path(PECHI_RUNTIME_DIR) / name;
+}
+
+namespace {
+
+// The kernel's count of the bytes this thread has read, made before this read of it, and
+// the bytes this read adds to it.
+std::pair<std::uint64_t, std::uint64_t> ReadCount()
+{
+    char text[1024];
+    const int io = ::open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    const ssize_t got = io < 0 ? -1 : ::read(io, text, sizeof text - 1);
+    if (io >= 0)
+        ::close(io);
+    unsigned long long bytes = 0;
+    if (got <= 0 || (text[got] = '\0', std::sscanf(text, "rchar: %llu", &bytes) != 1))
+        throw std::runtime_error("cannot read /proc/thread-self/io");
+    return {bytes, static_cast<std::uint64_t>(got)};
+}
+
+} // namespace
+
+BytesRead::BytesRead()
+{
+    const auto [count, own] = ReadCount();
+    start_ = count + own;
+}
+
+std::uint64_t BytesRead::Since()
+{
+    const auto [count, own] = ReadCount();
+    const std::uint64_t since = count - start_ - own_;
+    own_ += own;
+    return since;
+}
+
+HangWatch::HangWatch(std::string doing)
+    : watch_([this, doing = std::move(doing)] {
+          std::unique_lock guard(lock_);
+          if (done_.wait_for(guard, Limit, [this] { return over_; }))
+              return;
+          std::fprintf(stderr, "hung for a minute while %s\n", doing.c_str());
+          std::_Exit(EXIT_FAILURE);
+      })
+{
+}
+
+HangWatch::~HangWatch()
+{
+    {
+        const std::lock_guard guard(lock_);
+        over_ = true;
+    }
+    done_.notify_all();
+    watch_.join();
 }
 
 } // namespace pechi::soundtest

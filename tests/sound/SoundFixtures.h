@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Small files and folders that the sound tests make for themselves.
@@ -50,5 +54,36 @@ std::vector<std::uint8_t> Wav(int encoding, int channels, int rate, int bits, st
 
 // Where the build writes the game's sound files.
 std::filesystem::path GameSoundFile(std::string_view name);
+
+// The bytes this thread has had from the system's reads since it was made, as the kernel
+// counts them, its own reads of the count aside: what a reader took from its files.
+class BytesRead {
+public:
+    BytesRead();
+    std::uint64_t Since();
+
+private:
+    std::uint64_t start_;
+    std::uint64_t own_ = 0;
+};
+
+// Ends the run, naming what it was doing, unless it is destroyed within a minute: a call
+// stuck in a read takes its thread with it, and only a limit as generous as this one,
+// which nothing but a hung call reaches, may tell so.
+class HangWatch {
+public:
+    explicit HangWatch(std::string doing);
+    ~HangWatch();
+    HangWatch(const HangWatch&) = delete;
+    HangWatch& operator=(const HangWatch&) = delete;
+
+    static constexpr auto Limit = std::chrono::minutes(1);
+
+private:
+    std::mutex lock_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread watch_;
+};
 
 } // namespace pechi::soundtest

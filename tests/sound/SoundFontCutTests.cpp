@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -319,65 +318,162 @@ TEST(SoundFontCut, HoldsAgainstZonesThatMultiplyCopies)
     EXPECT_THROW(source.Cut({{{0, 0}, Keys().set()}}, {.Records = 2 * 8256}), CutError);
 }
 
-TEST(SoundFontCut, RefusesWhatItCannotCut)
-{
-    const SmallSoundFont small;
-    const std::size_t tables = small.tablesAt;
-    const auto changed = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-        Bytes changed = small.bytes;
-        std::copy(bytes.begin(), bytes.end(), changed.begin() + static_cast<std::ptrdiff_t>(at));
+// The small soundfont with bytes changed: `at` counts from the first place its bytes
+// name `name` (a chunk's name, followed by its size and its contents; a list's name,
+// after its "LIST" and size).
+class ChangedSmallSoundFont {
+public:
+    Bytes operator()(const char* name, std::ptrdiff_t at, std::initializer_list<std::uint8_t> bytes) const
+    {
+        Bytes changed = small_.bytes;
+        const auto named = std::search(changed.begin(), changed.end(), name, name + 4);
+        std::copy(bytes.begin(), bytes.end(), named + at);
         return changed;
-    };
+    }
+    // The same with a 32-bit size there, `by` bytes more or less than it was.
+    Bytes Resized(const char* name, std::ptrdiff_t at, std::int64_t by) const
+    {
+        const Bytes unchanged = (*this)(name, 0, {});
+        const auto field = std::search(unchanged.begin(), unchanged.end(), name, name + 4) + at;
+        const std::int64_t size = field[0] | field[1] << 8 | field[2] << 16 | std::int64_t(field[3]) << 24;
+        const auto resized = static_cast<std::uint32_t>(size + by);
+        return (*this)(name, at, {std::uint8_t(resized), std::uint8_t(resized >> 8), std::uint8_t(resized >> 16),
+                                  std::uint8_t(resized >> 24)});
+    }
+    const Bytes& Whole() const { return small_.bytes; }
+
+private:
+    const SmallSoundFont small_;
+};
+
+// Its records: a preset header is 38 bytes, with its program at 20, bank at 22 and first
+// zone at 24; an instrument header 22, with its first zone at 20; a zone 4, its first
+// generator at 0 and modulator at 2; a generator 4, its number at 0 and amount at 2; a
+// sample header 46, with its start, end, loop start and loop end from 20 on, its rate at
+// 36, other side at 42 and type at 44. Past a chunk's name and size, its first record is
+// at 8. The instruments' generators are three for each zone: the key range, the loop and
+// the sample.
+constexpr std::ptrdiff_t Header = 8;
+
+TEST(SoundFontCut, RefusesWhatItCannotRead)
+{
+    const ChangedSmallSoundFont small;
+    const Bytes& whole = small.Whole();
     const struct {
         const char* What;
         Bytes File;
+        const char* Why;
     } cases[] = {
-        {"empty", {}},
-        {"no soundfont", changed(8, {'W', 'A', 'V', 'E'})},
-        {"cut short in its tables", Bytes(small.bytes.begin(), small.bytes.end() - 30)},
-        {"tables longer than the file", changed(tables + 4, {0xff, 0xff, 0xff, 0x00})},
-        {"tables in another order", changed(tables + 12, {'p', 'b', 'a', 'g'})},
-        {"a record cut in two", changed(tables + 16, {37})},
-        {"a preset's zones going back", changed(tables + 20 + 38 + 24, {3})},
-        {"an instrument beyond the last", changed(tables + 20 + 3 * 38 + 38 + 8 + 16 + 8 + 10 + 8 + 2, {2})},
-        {"no sample data", changed(tables - 2 * (SmallSoundFont::SampleLength + 46) * 2 - 8, {'x'})},
+        {"empty", {}, "cut short"},
+        {"shorter than a chunk's header", Bytes(whole.begin(), whole.begin() + 6), "cut short"},
+        {"not a RIFF file", small("RIFF", 3, {'X'}), "not a soundfont"},
+        {"no soundfont", small("sfbk", 0, {'W', 'A', 'V', 'E'}), "not a soundfont"},
+        {"cut short in its tables", Bytes(whole.begin(), whole.end() - 30), "runs past its file"},
+        {"a list that is no list", small("INFO", -8, {'L', 'I', 'S', 'X'}), "no INFO list"},
+        {"a list too short for its name", small("INFO", -4, {2, 0, 0, 0}), "no INFO list"},
+        {"no information list first", small("INFO", 3, {'X'}), "no INFO list"},
+        {"no sample data list second", small("sdta", 3, {'X'}), "no sdta list"},
+        {"no tables list third", small("pdta", 3, {'X'}), "no pdta list"},
+        {"tables longer than the file", small("pdta", -4, {0xff, 0xff, 0xff, 0x00}), "runs past its file"},
+        {"no sample data", small("smpl", 3, {'x'}), "other than 16-bit"},
+        {"sample data longer than its list", small.Resized("smpl", 4, 2), "runs past its file"},
+        {"more sample data after the 16-bit samples", small.Resized("smpl", 4, -100), "other than 16-bit"},
+        {"tables in another order", small("phdr", 0, {'p', 'b', 'a', 'g'}), "missing phdr table"},
+        {"a record cut in two", small("phdr", 4, {37}), "missing phdr table"},
+        {"an empty table", small("pmod", 4, {0, 0, 0, 0}), "missing pmod table"},
+        {"a table longer than its list", small.Resized("shdr", 4, 46), "runs past its file"},
+        {"the last table's header cut off", small.Resized("pdta", -4, -(8 + 3 * 46 - 4)), "cut short"},
+        // Each table's first indices, into the table below: going back, or past its end.
+        {"a preset's zones going back", small("phdr", Header + 38 + 24, {3}), "phdr table points outside"},
+        {"the presets' zones past their table", small("phdr", Header + 3 * 38 + 24, {4}), "phdr table points outside"},
+        {"a preset zone's generators going back", small("pbag", Header + 2 * 4, {0}), "pbag table points outside"},
+        {"the preset zones' generators past their table", small("pbag", Header + 3 * 4, {4}), "pbag table points outside"},
+        {"a preset zone's modulators past their table", small("pbag", Header + 2, {1}), "pbag table points outside"},
+        {"an instrument's zones going back", small("inst", Header + 2 * 22 + 20, {0}), "inst table points outside"},
+        {"the instruments' zones past their table", small("inst", Header + 2 * 22 + 20, {4}), "inst table points outside"},
+        {"an instrument zone's generators going back", small("ibag", Header + 2 * 4, {2}), "ibag table points outside"},
+        {"the instrument zones' generators past their table", small("ibag", Header + 3 * 4, {10}), "ibag table points outside"},
+        {"an instrument zone's modulators past their table", small("ibag", Header + 2, {1}), "ibag table points outside"},
+        // Links: a preset zone's to an instrument, an instrument zone's to a sample.
+        {"an instrument beyond the last", small("pgen", Header + 2, {2}), "past the inst table"},
+        {"a sample beyond the last", small("igen", Header + 2 * 4 + 2, {2}), "past the shdr table"},
     };
     for (const auto& broken : cases) {
         SCOPED_TRACE(broken.What);
-        EXPECT_THROW(SoundFont{broken.File}, CutError);
+        try {
+            SoundFont{broken.File};
+            ADD_FAILURE() << "read";
+        } catch (const CutError& error) {
+            EXPECT_NE(std::string(error.what()).find(broken.Why), std::string::npos) << error.what();
+        }
     }
 }
 
-// Any file at all: either refused, or a cut that reads back and that the synthesiser
-// loads or refuses, never a fault.
-TEST(SoundFontCut, HoldsAgainstAnyFile)
+const std::map<Preset, Keys> EveryPreset{{{0, 0}, Keys().set()}, {{0, 5}, Keys().set()}, {{DrumBank, 0}, Keys().set()}};
+
+// A soundfont that reads well can still name samples that are not there: the cut of a
+// preset that plays one is refused.
+TEST(SoundFontCut, RefusesToCutSamplesThatAreNotThere)
+{
+    const ChangedSmallSoundFont small;
+    const struct {
+        const char* What;
+        Bytes File;
+        const char* Why;
+    } cases[] = {
+        {"a sample that ends before it starts", small("shdr", Header + 20, {201}), "outside the sample data"},
+        {"a sample past the sample data", small("shdr", Header + 46 + 24, {0xed, 1}), "outside the sample data"},
+        {"a loop past the sample data", small("shdr", Header + 46 + 32, {0xf4, 1}), "outside the sample data"},
+        {"a sample in the synthesiser's own memory", small("shdr", Header + 44, {1, 0x80}), "outside the sample data"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.What);
+        const SoundFont source(broken.File);
+        try {
+            source.Cut(EveryPreset);
+            ADD_FAILURE() << "cut";
+        } catch (const CutError& error) {
+            EXPECT_NE(std::string(error.what()).find(broken.Why), std::string::npos) << error.what();
+        }
+    }
+}
+
+// What reads well and names only what is there is cut, however odd: the cut reads back,
+// and the synthesiser loads or refuses it and plays a note of it without a fault. (The
+// fuzzer, tools/sound/fuzz.sh, tries any bytes at all.)
+TEST(SoundFontCut, CutsOddButWholeSoundFonts)
 {
     // A cut the synthesiser refuses goes on to its DLS loader, which complains aloud of
     // every broken file.
     g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-    const SmallSoundFont small;
+    const ChangedSmallSoundFont small;
     const TempDir folder;
-    std::mt19937 random(9);
-    int cuts = 0;
-    const Keys all = Keys().set();
-    for (int round = 0; round < 2000; ++round) {
-        Bytes file = small.bytes;
-        for (int flips = 1 + round % 4; flips > 0; --flips)
-            file[random() % file.size()] ^= static_cast<std::uint8_t>(1 << random() % 8);
+    const struct {
+        const char* What;
+        Bytes File;
+    } cases[] = {
+        {"odd bytes in the information list", small("isng", Header, {0xff, 0x00, 0x80, 0x7f})},
+        {"a preset in a bank nobody asks for", small("phdr", Header + 38 + 22, {7})},
+        {"modulators of nonsense", small("pmod", Header, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff})},
+        {"a key range upside down", small("igen", Header + 2, {100, 20})},
+        {"a generator nobody knows", small("igen", Header + 4, {99, 0})},
+        {"a zone with no sample", small("igen", Header + 5 * 4, {52})},
+        {"a sample of no length", small("shdr", Header + 24, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"a loop that ends before it starts", small("shdr", Header + 28, {150, 0, 0, 0, 50, 0, 0, 0})},
+        {"a loop reaching before its sample", small("shdr", Header + 46 + 28, {100, 0})},
+        {"a rate of nought", small("shdr", Header + 36, {0, 0, 0, 0})},
+        {"a stereo side whose other side is not there", small("shdr", Header + 42, {7, 0, 4, 0})},
+    };
+    for (const auto& odd : cases) {
+        SCOPED_TRACE(odd.What);
         Bytes cut;
-        try {
-            cut = SoundFont(file).Cut({{{0, 0}, all}, {{0, 5}, all}, {{DrumBank, 0}, all}});
-        } catch (const CutError&) {
-            continue;
-        }
-        ++cuts;
+        ASSERT_NO_THROW(cut = SoundFont(odd.File).Cut(EveryPreset));
         EXPECT_NO_THROW(SoundFont{cut});
         WriteBytes(folder / "cut.sf2", cut);
         GameSynth synth(folder / "cut.sf2");
         if (synth.id != FLUID_FAILED)
             Note(synth.synth.get(), {0, 5}, 60);
     }
-    EXPECT_GT(cuts, 100);
 }
 
 } // namespace
