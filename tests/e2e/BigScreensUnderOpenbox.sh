@@ -25,8 +25,9 @@ fail() {
     exit 1
 }
 
-# openbox with its own empty settings folder, so no user's settings count.
-XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox with its own empty settings and cache folders, so no user's settings count and
+# no other run shares its files.
+XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 200); do
     wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
