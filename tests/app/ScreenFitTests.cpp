@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+
+// How a failed comparison prints a size.
+void PrintTo(const QSize& size, std::ostream* out)
+{
+    *out << size.width() << "x" << size.height();
+}
 
 namespace {
 

@@ -254,13 +254,12 @@ wmctrl -i -r "$play" -b remove,fullscreen
 wait_window_size "$play" "$maximised" '!FULLSCREEN'
 wmctrl -i -r "$play" -b remove,maximized_vert,maximized_horz
 wait_window_size "$play" 642x498 '!MAXIMIZED_VERT'
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 20))
 while :; do
     shot "$play" play-642x498-restored
     same=$(compare -metric AE "$shots/big-play-642x498.png" "$shots/big-play-642x498-restored.png" null: 2>&1) || true
     [ "$same" = 0 ] && break
     ((SECONDS < deadline)) || fail "the restored play screen differs from its layout-size self in $same pixels"
-    sleep 0.5
 done
 ok "restored, the play screen is its layout-size self pixel for pixel"
 

@@ -140,7 +140,7 @@ check_figures() {
         printf '%-18s %9.2f %9.2f %12d %10d\n' "$name" "$intro" "$round" "$peak" "$log"
         if awk -v intro="$intro" -v round="$round" -v peak="$peak" -v written="$log" -v r="$normal_round" -v p="$normal_peak" \
             'BEGIN { exit !(intro > 5 || round < 29 || round - r > 3 || peak > 2 * p || written > 16384) }'; then
-            echo "FAIL: $name is slower, longer, bigger or wordier than a copy with its own sounds"
+            echo "FAIL: $name is slower, shorter or longer, bigger or wordier than a copy with its own sounds"
             failed=1
         fi
     done < <(cat "$work"/*/figures)
