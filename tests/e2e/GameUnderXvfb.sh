@@ -111,7 +111,7 @@ shot play "$play"
 # 4. A round under way: はじめる has the focus, so Enter starts it, and the time left
 # (its figure at 472,144, 153x57) shows two new values.
 clock=153x57+472+144
-convert "$shots/play-1x.png" -crop "$clock" +repage "$work/clock.png"
+timeout 10 import -window "$play" -crop "$clock" +repage "$work/clock.png"
 xdotool key Return
 deadline=$((SECONDS + 10))
 for change in 1 2; do

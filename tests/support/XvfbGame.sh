@@ -160,19 +160,20 @@ wait_title_or_menu() {
 # Saves the picture of the window $1 (root for the whole screen) as $2 once it is drawn
 # and settled, within $3 seconds (10 by default): a window shows before it is drawn, and
 # draws again as it takes the keyboard, so it is taken until two pictures in a row are the
-# same and hold more than the few colours of an empty window.
+# same and hold more than the few colours of an empty window. The pictures are compared
+# uncompressed; only the last is written in the format $2 names.
 settled_shot() {
-    local deadline=$((SECONDS + ${3:-10})) before="${2%.*}.before.${2##*.}"
+    local deadline=$((SECONDS + ${3:-10})) before="$2.before.pam" now="$2.now.pam"
     # import waits for ever on a window that goes while it reads it.
     timeout 10 import -window "$1" "$before" || return 1
-    while :; do
-        timeout 10 import -window "$1" "$2" || return 1
-        [ "$(compare -metric AE "$before" "$2" null: 2>&1)" = 0 ] &&
-            (($(convert "$2" -sample 256x256 -format %k info:) > 16)) && break
-        ((SECONDS < deadline)) || { rm -f "$before"; return 1; }
-        mv "$2" "$before"
+    until timeout 10 import -window "$1" "$now" &&
+        [ "$(compare -metric AE "$before" "$now" null: 2>&1)" = 0 ] &&
+        (($(convert "$now" -sample 256x256 -format %k info:) > 16)); do
+        ((SECONDS < deadline)) || { rm -f "$before" "$now"; return 1; }
+        mv "$now" "$before" 2>/dev/null || true
     done
-    rm -f "$before"
+    convert "$now" "$2"
+    rm -f "$before" "$now"
 }
 
 # Waits up to $2 seconds for sound in the file $1, where SDL's disk driver writes what the
