@@ -33,6 +33,8 @@ shot() {
     [ -z "${2:-}" ] || xdotool windowfocus "$2" 2>/dev/null || true
     settled_shot "${2:-root}" "$shots/$1-${ratio}x.png" "${3:-10}"
 }
+# The same, or a failure.
+shot_drawn() { shot "$@" || fail "the $1 is never drawn at ${ratio}x"; }
 # The title shows for a second, which on a busy machine can end before it is seen or its
 # picture is taken: the menu then comes in its place.
 title_or_menu() {
@@ -82,7 +84,7 @@ gone Form1 || fail "the title is still shown with the menu"
 after=$(awk "BEGIN { printf \"%.2f\", $menu_at - $started }")
 ok "menu replaces the title after ${after}s"
 at_layout_place menu "$menu"
-shot menu "$menu"
+shot_drawn menu "$menu"
 # A desktop ties the window to its launcher by the class the launcher names.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")"/../../packaging/*.desktop)
 xprop -id "$menu" WM_CLASS | grep -q -F "\"$wm_class\"" ||
@@ -101,12 +103,12 @@ ok "a second game exits at once with no window"
 # 3. A click on かんたん where the layout puts it opens the play screen under its intro.
 click_in "$menu" $((56 + 100)) $((120 + 24))
 wait_count ぺちころ 2 5 || fail "no play screen and intro message after the click"
-shot intro
+shot_drawn intro
 answer_message 10 || fail "the intro message stays"
 play=$(wait_window ぺちころ 5) || fail "no play screen"
 at_layout_place play "$play"
 ok "a click on かんたん opens the play screen"
-shot play "$play"
+shot_drawn play "$play"
 
 # 4. A round under way: はじめる has the focus, so Enter starts it, and the time left
 # (its figure at 472,144, 153x57) shows two new values.
@@ -122,7 +124,8 @@ for change in 1 2; do
     done
     mv "$work/clock-now.png" "$work/clock.png"
 done
-shot round "$play"
+# Moles and the clock move all the while: the picture is taken as it comes.
+timeout 10 import -window "$play" "$shots/round-1x.png"
 ok "a round runs: its time left counts down"
 
 # 5. A killed game leaves a lock behind that does not keep the next one out.
@@ -138,7 +141,7 @@ menu=$(wait_window ぺちころ 10) || fail "no menu after the stale lock"
 click_in "$menu" $((208 + 100)) $((288 + 24))
 howto=$(wait_window あそびかた 5) || fail "no how-to-play screen"
 at_layout_place howto "$howto"
-shot howto "$howto"
+shot_drawn howto "$howto"
 click_in "$howto" $((304 + 64)) $((304 + 24))
 wait_window ぺちころ 5 >/dev/null || fail "no menu after もどる"
 gone あそびかた || fail "the how-to-play screen stayed"
@@ -151,18 +154,18 @@ for ratio in 1.5 2; do
     start_game
     title_or_menu
     menu=$(wait_window ぺちころ 10) || fail "no menu at ${ratio}x"
-    shot menu "$menu"
+    shot_drawn menu "$menu"
     click_in "$menu" $((208 + 100)) $((288 + 24))
     howto=$(wait_window あそびかた 5) || fail "no how-to-play screen at ${ratio}x"
-    shot howto "$howto"
+    shot_drawn howto "$howto"
     click_in "$howto" $((304 + 64)) $((304 + 24))
     menu=$(wait_window ぺちころ 5) || fail "no menu after もどる at ${ratio}x"
     click_in "$menu" $((56 + 100)) $((120 + 24))
     wait_count ぺちころ 2 5 || fail "no play screen and intro message at ${ratio}x"
-    shot intro
+    shot_drawn intro
     answer_message 10 || fail "the intro message stays at ${ratio}x"
     play=$(wait_window ぺちころ 5) || fail "no play screen at ${ratio}x"
-    shot play "$play"
+    shot_drawn play "$play"
     ok "every screen at ${ratio}x"
 done
 echo "screenshots in $shots"
