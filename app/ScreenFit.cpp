@@ -1,7 +1,8 @@
 #include "ScreenFit.h"
 
+#include "FitScales.h"
+
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QSize>
 #include <QtGlobal>
 
@@ -16,8 +17,6 @@
 
 namespace {
 
-// Room for a window manager's title bar and borders, in the screen's pixels.
-constexpr QSize FrameAllowance(16, 40);
 // Qt's logical dots per inch for a scale of 1 on X11.
 constexpr qreal BaseDpi = 96;
 
@@ -45,22 +44,13 @@ xcb_get_property_cookie_t AskProperty(xcb_connection_t* connection, xcb_window_t
     return xcb_get_property(connection, 0, root, name, type, 0, 1 << 16);
 }
 
-// Xft.dpi from the root window's resources: the desktop's scale, as Qt reads it on X11.
-std::optional<qreal> ResourceDpi(xcb_get_property_reply_t* resources)
+// Xft.dpi from the root window's resources, when it holds them as text.
+std::optional<qreal> DpiOfResources(xcb_get_property_reply_t* resources)
 {
     if (!resources || resources->format != 8)
         return std::nullopt;
-    const QByteArray text(static_cast<const char*>(xcb_get_property_value(resources)),
-                          xcb_get_property_value_length(resources));
-    for (const QByteArray& line : text.split('\n')) {
-        if (!line.startsWith("Xft.dpi:"))
-            continue;
-        bool number = false;
-        const qreal dpi = line.mid(sizeof "Xft.dpi:" - 1).trimmed().toDouble(&number);
-        if (number && dpi > 0)
-            return dpi;
-    }
-    return std::nullopt;
+    return ResourceDpi(QByteArrayView(static_cast<const char*>(xcb_get_property_value(resources)),
+                                      xcb_get_property_value_length(resources)));
 }
 
 // A desktop's scale as Qt rounds it, by the policy the user may have chosen.
@@ -89,18 +79,16 @@ qreal DesktopScale(xcb_get_property_reply_t* resources)
         return 1;
     bool given = false;
     const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI", &given);
-    return RoundedAsQtDoes((given && fontDpi > 0 ? fontDpi : ResourceDpi(resources).value_or(BaseDpi)) / BaseDpi);
+    return RoundedAsQtDoes((given && fontDpi > 0 ? fontDpi : DpiOfResources(resources).value_or(BaseDpi)) / BaseDpi);
 }
 
-// The part of the screen windows may take: the window manager's work area when it names
-// one, less room for its frames; the whole screen without a window manager.
-QSize AvailableArea(const xcb_screen_t* screen, xcb_get_property_reply_t* workArea)
+// The window manager's work area, when it names one.
+std::optional<QSize> WorkArea(xcb_get_property_reply_t* workArea)
 {
-    if (workArea && workArea->format == 32 && xcb_get_property_value_length(workArea) >= 4 * 4) {
-        const auto* area = static_cast<const std::uint32_t*>(xcb_get_property_value(workArea));
-        return QSize(int(area[2]), int(area[3])) - FrameAllowance;
-    }
-    return {screen->width_in_pixels, screen->height_in_pixels};
+    if (!workArea || workArea->format != 32 || xcb_get_property_value_length(workArea) < 4 * 4)
+        return std::nullopt;
+    const auto* area = static_cast<const std::uint32_t*>(xcb_get_property_value(workArea));
+    return QSize(int(area[2]), int(area[3]));
 }
 
 xcb_atom_t WorkAreaAtom(xcb_connection_t* connection)
@@ -111,27 +99,8 @@ xcb_atom_t WorkAreaAtom(xcb_connection_t* connection)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// On a screen too small for the game even at one screen pixel to a pixel of Qt's, which is
-// as small as Qt draws, the screens draw their layout smaller themselves: in twentieths,
-// down to half its size, below which its words could not be read; a still smaller screen
-// shows the game from its corner.
-qreal LayoutScaleToFit(qreal fittingScale)
-{
-    constexpr qreal steps = 20;
-    constexpr qreal smallest = 0.5;
-    if (fittingScale >= 1)
-        return 1;
-    return std::max(smallest, std::floor(fittingScale * steps + 1e-9) / steps);
-}
-
-struct Fit {
-    // For QT_SCALE_FACTOR, where the scale the user asked for would not show the game whole.
-    std::optional<qreal> qtFactor;
-    qreal layoutScale = 1;
-};
-
 // The scales that show the largest window whole on the root window's screen.
-Fit FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor, QSize largestWindow)
+FitScales FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor, QSize largestWindow)
 {
     const auto resourcesAsked = AskProperty(connection, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
     const xcb_atom_t workAreaAtom = WorkAreaAtom(connection);
@@ -142,18 +111,9 @@ Fit FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, qreal 
                                          nullptr));
     const auto resources = Take(xcb_get_property_reply(connection, resourcesAsked, nullptr));
 
-    const qreal desktopScale = DesktopScale(resources.get());
-    const QSize area = AvailableArea(screen, workArea.get());
-    const qreal fittingScale = std::min(qreal(area.width()) / largestWindow.width(),
-                                        qreal(area.height()) / largestWindow.height());
-    // Qt paints nothing at less than a screen pixel to a device-independent pixel, and the
-    // pictures are made for whole quarter steps, as desktops scale: on a screen too small
-    // for the game at one pixel, Qt's scale goes no lower.
-    const qreal scale = std::max(qreal(1), std::floor(fittingScale * 4) / 4);
-    const qreal askedScale = globalFactor * desktopScale;
-    if (scale >= askedScale)
-        return {std::nullopt, LayoutScaleToFit(fittingScale / askedScale)};
-    return {scale / desktopScale, LayoutScaleToFit(fittingScale / scale)};
+    const QSize screenSize(screen->width_in_pixels, screen->height_in_pixels);
+    return FitScalesFor(AvailableArea(screenSize, WorkArea(workArea.get())), DesktopScale(resources.get()), globalFactor,
+                        largestWindow);
 }
 
 } // namespace
@@ -170,7 +130,7 @@ qreal FitGameToScreen(QSize largestWindow)
     else if (globalFactor <= 0)
         return 1;
 
-    Fit fit;
+    FitScales fit;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (!xcb_connection_has_error(connection)) {

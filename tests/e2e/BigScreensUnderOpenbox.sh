@@ -25,8 +25,9 @@ fail() {
     exit 1
 }
 
-# openbox with its own empty settings folder, so no user's settings count.
-XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox with its own empty settings and cache folders, so no user's settings count and
+# no other run shares its files.
+XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 200); do
     wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
@@ -77,7 +78,7 @@ focus() {
 in_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"; }
 
 # Waits up to 10 seconds for the window $1 to be $2 (WIDTHxHEIGHT) and, with $3, in the
-# state $3 or, with !$3, not in it; then for its picture to settle.
+# state $3 or, with !$3, not in it.
 wait_window_size() {
     local deadline=$((SECONDS + 10)) state=${3:-} settled=
     while :; do
@@ -92,14 +93,12 @@ wait_window_size() {
         sleep 0.05
     done
     [ -n "$settled" ] || fail "the window is $(size_of "$1") $(xprop -id "$1" _NET_WM_STATE), not $2 ${state}"
-    sleep 0.4
 }
 
-# Saves the window $1, with the keyboard (its focus ring shows), as big-$2.png.
+# Saves the window $1, with the keyboard (its focus ring shows), as big-$2.png once drawn.
 shot() {
     focus "$1"
-    sleep 0.2
-    timeout 10 import -window "$1" "$shots/big-$2.png"
+    settled_shot "$1" "$shots/big-$2.png" || fail "the window $1 is never drawn and settled as big-$2"
 }
 
 # Maximises the window $1 by the window manager's command; prints the size it takes.
@@ -111,7 +110,6 @@ maximise() {
         ((SECONDS < deadline)) || fail "the window $1 did not maximise"
         sleep 0.05
     done
-    sleep 0.4
     size_of "$1"
 }
 
@@ -125,61 +123,82 @@ fitted() {
         printf "%.9f %d %d %d %d\n", s, int((W[1] - w) / 2), int((W[2] - h) / 2), w, h }'
 }
 
-# Normalised root-mean-square difference of two pictures of one size, each softened first:
-# a picture drawn larger and brought back to its layout's size by ImageMagick cannot keep
-# the exact edges of text set anew at the larger size (how to play's whole layout in place
-# differs by 0.04, a hole by 0.02); two layout pixels out of place, the layout differs by
-# 0.07, a hole by 0.035 or more.
+# Normalised root-mean-square difference of two pictures of one size, each softened first
+# (blurred by 0x1.5): a picture drawn larger and brought back to its layout's size by
+# ImageMagick cannot keep the exact edges of text set anew at the larger size (how to play's
+# whole layout in place differs by 0.04, a hole by 0.02); two layout pixels out of place,
+# the layout differs by 0.07, a hole by 0.035 or more.
 difference() {
-    convert "$1" -blur 0x1.5 "$work/a.png"
-    convert "$2" -blur 0x1.5 "$work/b.png"
-    { compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+    { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'
+}
+
+# The layout-size picture $1 softened, whole or cropped to the box $2 (WxH+X+Y), made once
+# for every window compared with it; prints its file.
+softened_reference() {
+    local file="$work/reference-$(basename "$1" .png)-${2:-whole}.png"
+    [ -e "$file" ] || convert "$1" ${2:+-crop "$2" +repage} -blur 0x1.5 "$file"
+    echo "$file"
 }
 
 # The picture big-$1.png of a window $2 (WIDTHxHEIGHT) shows the layout-size picture
 # big-$3.png (layout $4) drawn larger, centred, with margins of one colour; each box
 # "x y w h" of the layout after $4 (within the window's own controls, in layout pixels) is
-# at its scaled place.
+# at its scaled place. The picture is read once: its whole layout and boxes are cut out,
+# brought back to the layout's size and softened, and its margins' colours counted, in one go.
 holds_layout_scaled() {
     local name=$1 shot="$shots/big-$1.png" reference="$shots/big-$3.png" s x y w h
     read -r s x y w h < <(fitted "$2" "$4")
-    convert "$shot" -crop "${w}x$h+$x+$y" +repage -resize "$4!" "$work/whole.png"
-    local whole
-    whole=$(difference "$work/whole.png" "$reference")
-    awk "BEGIN { exit !($whole < 0.05) }" || fail "$1 is not $3 drawn at $s from $x,$y (difference $whole)"
-    local width=${2%x*} height=${2#*x} margin
-    for margin in "${x}x$height+0+0" "${x}x$height+$((x + w))+0" "${width}x$y+0+0" "${width}x$y+0+$((y + h))"; do
-        [[ "$margin" == 0x* || "$margin" == *x0+* ]] && continue
-        [ "$(convert "$shot" -crop "$margin" +repage -format %k info:)" = 1 ] ||
-            fail "the margin $margin of $1 is not of one colour"
-    done
+    local width=${2%x*} height=${2#*x} layout=$4 margin margins=() cuts=() box bx by bw bh at ats=() i=0
     shift 4
-    local box bx by bw bh worst=0
+    cuts+=(\( mpr:shot -crop "${w}x$h+$x+$y" +repage -resize "$layout!" -blur 0x1.5 -write "$work/whole.png" +delete \))
     for box in "$@"; do
         read -r bx by bw bh <<<"$box"
-        local at
         at=$(awk -v s="$s" -v x="$x" -v y="$y" -v bx="$bx" -v by="$by" -v bw="$bw" -v bh="$bh" 'BEGIN {
             l = int(bx * s + 1e-6); t = int(by * s + 1e-6)
             printf "%dx%d+%d+%d", int((bx + bw) * s + 1e-6) - l, int((by + bh) * s + 1e-6) - t, x + l, y + t }')
-        convert "$shot" -crop "$at" +repage -resize "${bw}x$bh!" "$work/box.png"
-        convert "$reference" -crop "${bw}x$bh+$bx+$by" +repage "$work/box-layout.png"
-        local boxed
-        boxed=$(difference "$work/box.png" "$work/box-layout.png")
-        awk "BEGIN { exit !($boxed < 0.03) }" || fail "$name has no $box of its layout at $at (difference $boxed)"
+        ats+=("$at")
+        cuts+=(\( mpr:shot -crop "$at" +repage -resize "${bw}x$bh!" -blur 0x1.5 -write "$work/box-$i.png" +delete \))
+        i=$((i + 1))
+    done
+    for margin in "${x}x$height+0+0" "${x}x$height+$((x + w))+0" "${width}x$y+0+0" "${width}x$y+0+$((y + h))"; do
+        [[ "$margin" == 0x* || "$margin" == *x0+* ]] && continue
+        margins+=("$margin")
+        cuts+=(\( mpr:shot -crop "$margin" +repage \))
+    done
+    local colours
+    if ((${#margins[@]})); then
+        colours=$(convert "$shot" -write mpr:shot +delete "${cuts[@]}" -format '%k\n' info:)
+    else
+        convert "$shot" -write mpr:shot +delete "${cuts[@]}" null:
+    fi
+    local whole
+    whole=$(difference "$work/whole.png" "$(softened_reference "$reference")")
+    awk "BEGIN { exit !($whole < 0.05) }" || fail "$name is not $3 drawn at $s from $x,$y (difference $whole)"
+    i=0
+    for margin in "${margins[@]}"; do
+        i=$((i + 1))
+        [ "$(sed -n "${i}p" <<<"$colours")" = 1 ] || fail "the margin $margin of $name is not of one colour"
+    done
+    local worst=0 boxed
+    i=0
+    for box in "$@"; do
+        read -r bx by bw bh <<<"$box"
+        boxed=$(difference "$work/box-$i.png" "$(softened_reference "$reference" "${bw}x$bh+$bx+$by")")
+        awk "BEGIN { exit !($boxed < 0.03) }" || fail "$name has no $box of its layout at ${ats[$i]} (difference $boxed)"
         worst=$(awk "BEGIN { print ($boxed > $worst ? $boxed : $worst) }")
+        i=$((i + 1))
     done
     ok "$name: the layout drawn at $s from $x,$y (difference $whole), margins of one colour, its boxes in place (at most $worst)"
 }
 
 # Takes the window $1's picture as big-$2.png until it holds its layout drawn larger (the
-# rest of the arguments as holds_layout_scaled takes them after the name), for up to 10 s:
+# rest of the arguments as holds_layout_scaled takes them after the name), for up to 20 s:
 # on a busy machine the larger picture may come a while after the window's new size.
 shot_scaled() {
-    local window=$1 name=$2 deadline=$((SECONDS + 10)) said
+    local window=$1 name=$2 deadline=$((SECONDS + 20)) said
     shift 2
     until said=$(shot "$window" "$name" && holds_layout_scaled "$name" "$@"); do
         ((SECONDS < deadline)) || { echo "$said"; exit 1; }
-        sleep 0.5
     done
     echo "$said"
 }
@@ -235,13 +254,12 @@ wmctrl -i -r "$play" -b remove,fullscreen
 wait_window_size "$play" "$maximised" '!FULLSCREEN'
 wmctrl -i -r "$play" -b remove,maximized_vert,maximized_horz
 wait_window_size "$play" 642x498 '!MAXIMIZED_VERT'
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 20))
 while :; do
     shot "$play" play-642x498-restored
     same=$(compare -metric AE "$shots/big-play-642x498.png" "$shots/big-play-642x498-restored.png" null: 2>&1) || true
     [ "$same" = 0 ] && break
     ((SECONDS < deadline)) || fail "the restored play screen differs from its layout-size self in $same pixels"
-    sleep 0.5
 done
 ok "restored, the play screen is its layout-size self pixel for pixel"
 
@@ -321,15 +339,23 @@ xdotool key F11
 wait_window_size "$play" 1280x1024 FULLSCREEN
 click_scaled "$play" 642x498 1280x1024 $((488 + 68)) $((384 + 24)) # やめる
 box=$(game_window "$game_pid" ぺちころ 10 DIALOG) || fail "no farewell after やめる"
-sleep 0.5
-timeout 10 import -window root "$shots/big-farewell-1280x1024.png"
 # The game centres the box by its size before the window manager puts its frame around it
-# (a title bar), which then stands off centre by at most half the frame.
-eval "$(xdotool getwindowgeometry --shell "$box")"
-IFS=', ' read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //')
-dx=$((2 * (X - left) + WIDTH + left + right - 1280)) dy=$((2 * (Y - top) + HEIGHT + top + bottom - 1024))
-((dx * dx <= (left + right + 2) ** 2 && dy * dy <= (top + bottom + 2) ** 2)) ||
-    fail "the farewell at $X,$Y ${WIDTH}x$HEIGHT (frame $left $right $top $bottom) is not centred over the full-screen play screen"
+# (a title bar), which then stands off centre by at most half the frame. The window
+# manager frames and places the box a moment after it shows.
+centred_over_screen() {
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    IFS=', ' read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    [ -n "$bottom" ] || return 1
+    dx=$((2 * (X - left) + WIDTH + left + right - 1280)) dy=$((2 * (Y - top) + HEIGHT + top + bottom - 1024))
+    ((dx * dx <= (left + right + 2) ** 2 && dy * dy <= (top + bottom + 2) ** 2))
+}
+deadline=$((SECONDS + 10))
+until centred_over_screen; do
+    ((SECONDS < deadline)) ||
+        fail "the farewell at $X,$Y ${WIDTH}x$HEIGHT (frame $left $right $top $bottom) is not centred over the full-screen play screen"
+    sleep 0.05
+done
+settled_shot root "$shots/big-farewell-1280x1024.png" || fail "the farewell is never drawn"
 answer_message 10 || fail "the farewell stays"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after the farewell"

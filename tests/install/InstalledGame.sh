@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a temporary root as dpkg would install it,
 # checks what it holds, and starts the installed game through its link under Xvfb until
-# the menu shows. The menu's picture is the screenshot the metadata names.
+# the menu shows and its tune is heard. The menu's picture is the screenshot the metadata
+# names.
 # Usage: InstalledGame.sh <CPackConfig.cmake> <app id> <screenshot file>
 set -euo pipefail
 config="$1"
@@ -61,15 +62,16 @@ grep -q "screenshots/$(basename "$screenshot")<" "$root/usr/share/metainfo/$app_
 ok "desktop entry and metadata validate"
 
 start_xvfb "$work"
-export SDL_AUDIODRIVER=dummy QT_LOGGING_RULES='pechi.sound=true'
+# What the game plays goes to a file, so that the menu's tune is heard.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" QT_LOGGING_RULES='pechi.sound=true'
 (cd / && exec "$root/usr/games/pechikoro") >"$work/game.log" 2>&1 &
 game_pid=$!
-wait_window Form1 15 >/dev/null || fail "no title window"
+wait_title_or_menu "$game_pid" 15 >/dev/null || fail "no title and no menu"
 menu=$(wait_window ぺちころ 10) || fail "no menu"
 ok "the installed game shows its menu"
-sleep 0.5
+wait_heard "$work/sound.raw" 20 || fail "the menu's tune is not heard: $(cat "$work/game.log")"
 if grep -E 'cannot|not a readable' "$work/game.log"; then fail "the installed game did not find its sounds"; fi
-ok "the menu tune opened through the links beside the game"
+ok "the menu's tune plays, read through the links beside the game"
 mkdir -p "$(dirname "$screenshot")"
-import -window "$menu" "$screenshot"
+settled_shot "$menu" "$screenshot" || fail "the menu is never drawn"
 ok "screenshot $screenshot"

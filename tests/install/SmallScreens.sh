@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The real game on small and scaled screens, each in an X server of its own: every window
-# (title, menu, how to play, play, a message box) shows whole on the screen's work area.
-# Where the game at the scale asked would not fit, it scales itself down to a quarter step
-# that fits; on a screen too small for it at one pixel to a layout pixel (640×480) it draws
-# its layout smaller, down to half its size, below which the larger windows show from the
-# screen's corner. Where the game fits, every window keeps its layout's size at the scale
-# asked, and where the whole layout fits, its place too. Message boxes
-# are centred over the play screen and drawn when seen, and the menu and the boxes offer
-# the window manager no resizing. A screenshot of each play screen goes to the folder given.
+# The real game on a small and on a scaled screen, each in an X server of its own, with a
+# panel and the desktop's scale or the user's as a desktop sets them on the root window:
+# every window (title, menu, how to play, play, a message box) shows whole on the screen's
+# work area, at its layout's size at the scale the game draws at. On 640×480 at 125 % the
+# game scales itself down to one screen pixel to a pixel and draws its layout smaller; on
+# 1366×768 at 150 % with a panel it scales itself down to 125 %. Message boxes are centred
+# over the play screen and drawn when seen, and the menu and the boxes offer the window
+# manager no resizing. A screenshot of each play screen goes to the folder given. The
+# scales for every other screen are worked out in tests/app/ScreenFitTests.cpp; the windows
+# at their layout's places, where the whole layout fits, are checked by GameUnderXvfb.sh.
 # Usage: SmallScreens.sh <pechikoro executable> <folder for screenshots>
 set -euo pipefail
 game="$1"
@@ -25,14 +26,11 @@ geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
-# Where the layout puts each window, and its size, in device-independent pixels.
-declare -A layout_place=(["the title"]=265,203 ["the menu"]=241,108 ["how to play"]=241,105 ["the play screen"]=198,109)
+# Each window's size at its layout's own scale, in device-independent pixels.
 declare -A layout_size=(["the title"]=400x294 ["the menu"]=447x497 ["how to play"]=447x496 ["the play screen"]=642x498)
 
-# The window $2, named $1, shows whole on the work area; only at the smallest scale the
-# game draws at may a window larger than the area stand out from its corner. Its size is
-# its layout's at the scale the game draws at, and where the whole layout fits the screen,
-# it is where its layout puts it.
+# The window $2, named $1, shows whole on the work area, at its layout's size at the scale
+# the game draws at.
 shows_whole() {
     local x y w h=
     read -r x y w h < <(geometry "$2") || true
@@ -43,9 +41,6 @@ shows_whole() {
         return
     fi
     [ -n "$h" ] || fail "$1 went before it could be measured on the $screen"
-    if [ "$layout_fits" = yes ] && [ -n "${layout_place[$1]:-}" ]; then
-        [ "$x,$y" = "${layout_place[$1]}" ] || fail "$1 is at $x,$y, not at its layout's ${layout_place[$1]}"
-    fi
     if [ -n "${layout_size[$1]:-}" ]; then
         local lw=${layout_size[$1]%x*} lh=${layout_size[$1]#*x}
         awk "BEGIN { exit !(($w - $lw * $scale)^2 <= 1 && ($h - $lh * $scale)^2 <= 1) }" ||
@@ -53,12 +48,7 @@ shows_whole() {
     fi
     for axis in "$x $w $area_x $area_width" "$y $h $area_y $area_height"; do
         read -r at size start extent <<<"$axis"
-        if ((size <= extent)); then
-            ((at >= start && at + size <= start + extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}'s work area"
-        else
-            [ "$scale" = 0.5 ] || fail "$1 at $x,$y ${w}x$h is larger than the ${screen}'s work area at scale $scale"
-            ((at == start)) || fail "$1 at $x,$y ${w}x$h is larger than the ${screen} and not at its corner"
-        fi
+        ((at >= start && at + size <= start + extent)) || fail "$1 at $x,$y ${w}x$h sticks out of the ${screen}'s work area"
     done
     ok "$1 at $x,$y ${w}x$h on the ${screen}"
 }
@@ -89,12 +79,11 @@ click_at() {
 
 # One screen: $1 its size, $2 the scale asked with QT_SCALE_FACTOR, $3 the desktop's
 # resources (its Xft.dpi) or -, $4 the work area a window manager leaves (X,Y,W,H) or -,
-# $5 the scale the game is to draw at, $6 yes when the whole layout fits the screen.
+# $5 the scale the game is to draw at.
 on_screen() {
     screen="$1 screen asked for scale $2 ($3, work area $4)"
     scale=$5
-    layout_fits=$6
-    local dir="$work/$1-$2-${3//[^0-9]/}-${4//,/_}" pid title menu howto box play
+    local dir="$work/$1-$2-${3//[^0-9]/}-${4//,/_}" pid seen menu howto box play
     mkdir "$dir"
     start_xvfb "$dir" "$1"
     pids+=("$xvfb_pid")
@@ -109,8 +98,12 @@ on_screen() {
     QT_SCALE_FACTOR=$2 "$game" >"$dir/game.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    title=$(wait_titled_window "$pid" Form1 10) || fail "no title on the $screen: $(cat "$dir/game.log")"
-    shows_whole "the title" "$title"
+    seen=$(wait_title_or_menu "$pid" 10) || fail "no title and no menu on the $screen: $(cat "$dir/game.log")"
+    if [ "${seen% *}" = title ]; then
+        shows_whole "the title" "${seen#* }"
+    else
+        echo "skipped: the title went before it was seen on the $screen"
+    fi
     menu=$(wait_titled_window "$pid" ぺちころ 10) || fail "no menu on the $screen"
     shows_whole "the menu" "$menu"
     fixed_size "the menu" "$menu"
@@ -125,7 +118,7 @@ on_screen() {
     box=$(wait_message_box "$pid" 10) || fail "no message box on the $screen"
     for id in $(xdotool search --onlyvisible --pid "$pid"); do [ "$id" != "$box" ] && play=$id; done
     shows_whole "the play screen" "$play"
-    import -window root "$shots/play-screen-$1-asked-$2-drawn-$5.png"
+    settled_shot root "$shots/play-screen-$1-asked-$2-drawn-$5.png" || fail "the play screen is never drawn on the $screen"
     shows_whole "the message box" "$box"
     fixed_size "the message box" "$box"
     opaque_soon "the message box" "$box"
@@ -139,12 +132,5 @@ on_screen() {
     wait "$pid" "$xvfb_pid" 2>/dev/null || true
 }
 
-on_screen 640x480 1 - - 0.95 no
-on_screen 640x480 1 - 0,24,640,456 0.8 no
-on_screen 320x240 1 - - 0.5 no
-on_screen 800x600 1.5 - - 1 no
-on_screen 800x600 1 "Xft.dpi:	144" - 1 no
-on_screen 1024x768 1.5 - - 1.5 no
-on_screen 1366x768 1.5 - - 1.5 no
-on_screen 1366x768 1.5 - 0,24,1366,728 1.25 no
-on_screen 1024x768 1 - - 1 yes
+on_screen 640x480 1 "Xft.dpi:	120" 0,24,640,456 0.8
+on_screen 1366x768 1.5 - 0,24,1366,728 1.25

@@ -6,9 +6,10 @@
 # half an hour of 8-bit sound at 8 and 2 kHz; no audio device; no soundfont, or one of
 # random bytes. Each plays a whole たいへん round to its game over and is quit with やめる;
 # it must end by itself with status 0, and its sound log must show that the failure was
-# met. Held against a copy with the game's own sounds, each must also start the round
-# as promptly, keep to the round's length, stay within twice the memory and write no
-# more than a few lines. The copies run side by side to keep the test short.
+# met. Each round must last its 30 s and, held against a copy with the game's own sounds,
+# end as promptly; each copy must also start the round as promptly, stay within twice the
+# memory and write no more than a few lines. The copies run side by side to keep the test
+# short.
 # Usage: BrokenSoundUnderXvfb.sh <pechikoro executable> <folder with its sound files>
 set -euo pipefail
 game="$1"
@@ -88,9 +89,7 @@ play_case() {
         alive() { kill -0 "$game_pid" 2>/dev/null || fail "$name: the game ended early"; }
         (cd "$dir" && exec ./pechikoro) >"$dir/game.log" 2>&1 &
         game_pid=$!
-        # The title shows for a single second, which seven games starting at once can
-        # hide from the poll: any of the game's windows will do.
-        wait_window '(Form1|ぺちころ)' 30 >/dev/null || fail "$name: no window"
+        wait_title_or_menu "$game_pid" 30 >/dev/null || fail "$name: no window"
         menu=$(wait_window ぺちころ 20) || fail "$name: no menu"
         eval "$(xdotool getwindowgeometry --shell "$menu")"
         xdotool mousemove $((X + 56 + 100)) $((Y + 232 + 24)) click 1 # たいへん
@@ -102,9 +101,12 @@ play_case() {
         play=$(wait_window ぺちころ 5)
         xdotool key Return # はじめる has the focus
         started=$EPOCHREALTIME
-        sleep 25
-        alive
-        wait_count ぺちころ 2 30 || { alive; fail "$name: no game-over message"; }
+        local deadline=$((SECONDS + 120))
+        until message_box >/dev/null; do
+            alive
+            ((SECONDS < deadline)) || fail "$name: no game-over message"
+            sleep 0.1
+        done
         round=$(seconds_since "$started")
         answer_message 10 || fail "$name: the game-over message stays"
         alive
@@ -124,9 +126,11 @@ play_case() {
 seconds_since() { awk -v now="$EPOCHREALTIME" -v then="$1" 'BEGIN { print now - then }'; }
 
 # Holds each copy's figures against those of the copy with the game's own sounds: a
-# round must start within 5 s of the click and last what the other's lasts, give or take
-# 3 s (two cores running all the copies at once make finer bounds flaky), its peak
-# memory stay under twice the other's, and its log under 16 KB.
+# round must start within 5 s of the click, last no less than its 30 s (its clock never
+# runs ahead; a second is left for the moment between the key and its note) and end no
+# more than 3 s after the other's length (two cores running all the copies at once make
+# finer bounds flaky), its peak memory stay under twice the other's, and its log under
+# 16 KB.
 check_figures() {
     local name intro round peak log failed=0
     [ -s "$work/own-sounds/figures" ] || return 1
@@ -135,8 +139,8 @@ check_figures() {
     while read -r name intro round peak log; do
         printf '%-18s %9.2f %9.2f %12d %10d\n' "$name" "$intro" "$round" "$peak" "$log"
         if awk -v intro="$intro" -v round="$round" -v peak="$peak" -v written="$log" -v r="$normal_round" -v p="$normal_peak" \
-            'BEGIN { exit !(intro > 5 || round - r > 3 || r - round > 3 || peak > 2 * p || written > 16384) }'; then
-            echo "FAIL: $name is slower, longer, bigger or wordier than a copy with its own sounds"
+            'BEGIN { exit !(intro > 5 || round < 29 || round - r > 3 || peak > 2 * p || written > 16384) }'; then
+            echo "FAIL: $name is slower, shorter or longer, bigger or wordier than a copy with its own sounds"
             failed=1
         fi
     done < <(cat "$work"/*/figures)

@@ -22,30 +22,27 @@ use_scratch_folder() {
 # Starts an X server for the game to come and points DISPLAY at it, with a private runtime
 # folder so the game's lock sees no other game on this machine. Keeps its files in $1; its
 # screen is $2 (WIDTHxHEIGHT) or 1024x768; the server's process id is left in $xvfb_pid.
+# The server picks a free display number itself (-displayfd) and writes it once it takes
+# clients, so servers may start side by side, here and in other checkouts. It must take a
+# client before it is used, and never resets: without -noreset a server resets whenever
+# its last client leaves (every xdotool call is a client), and a game connecting just then
+# found its display closed to it.
 start_xvfb() {
     export XDG_RUNTIME_DIR="$1/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-    # Under load a game twice found its display closed to it, once at its start while six
-    # other servers were starting beside its own, once on starting again after a kill -9.
-    # So the servers start one at a time, must take a client before they are used, and
-    # never reset (without -noreset a server resets whenever its last client leaves, and
-    # every xdotool call is a client).
-    local startlock displayfd
-    exec {startlock}>"${TMPDIR:-/tmp}/pechikoro-xvfb-start.lock"
-    flock "$startlock"
+    local displayfd
     exec {displayfd}<>"$1/displayfd"
-    Xvfb -displayfd "$displayfd" -noreset -screen 0 "${2:-1024x768}x24" -nolisten tcp >"$1/xvfb.log" 2>&1 {startlock}>&- &
+    Xvfb -displayfd "$displayfd" -noreset -screen 0 "${2:-1024x768}x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {displayfd}>&-
-    for _ in $(seq 200); do
-        [ -s "$1/displayfd" ] && break
+    local deadline=$((SECONDS + 30))
+    until [ -s "$1/displayfd" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null && ((SECONDS < deadline)) || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
         sleep 0.05
     done
     export DISPLAY=":$(head -n1 "$1/displayfd")"
-    # A failure exits, which lets the lock go as well.
-    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start or takes no clients: $(cat "$1/xvfb.log")"
-    exec {startlock}>&-
+    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb takes no clients: $(cat "$1/xvfb.log")"
 }
 
 # Titles are matched on WM_NAME, the legacy title older window managers and taskbars
@@ -141,4 +138,50 @@ wait_message_box() {
         sleep 0.05
     done
     return 1
+}
+
+# The title shows for one second from its making, which a busy machine can hide from the
+# poll: waits up to $2 seconds for the title or, in its place, the menu of the process $1,
+# and prints "title ID" or "menu ID" for the window seen first.
+wait_title_or_menu() {
+    local deadline=$((SECONDS + $2)) id
+    while ((SECONDS < deadline)); do
+        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+            case "$(xdotool getwindowname "$id" 2>/dev/null)" in
+            Form1) echo "title $id"; return 0 ;;
+            ぺちころ) echo "menu $id"; return 0 ;;
+            esac
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Saves the picture of the window $1 (root for the whole screen) as $2 once it is drawn
+# and settled, within $3 seconds (10 by default): a window shows before it is drawn, and
+# draws again as it takes the keyboard, so it is taken until two pictures in a row are the
+# same and hold more than the few colours of an empty window. The pictures are compared
+# uncompressed; only the last is written in the format $2 names.
+settled_shot() {
+    local deadline=$((SECONDS + ${3:-10})) before="$2.before.pam" now="$2.now.pam"
+    # import waits for ever on a window that goes while it reads it.
+    timeout 10 import -window "$1" "$before" || return 1
+    until timeout 10 import -window "$1" "$now" &&
+        [ "$(compare -metric AE "$before" "$now" null: 2>&1)" = 0 ] &&
+        (($(convert "$now" -sample 256x256 -format %k info:) > 16)); do
+        ((SECONDS < deadline)) || { rm -f "$before" "$now"; return 1; }
+        mv "$now" "$before" 2>/dev/null || true
+    done
+    convert "$now" "$2"
+    rm -f "$before" "$now"
+}
+
+# Waits up to $2 seconds for sound in the file $1, where SDL's disk driver writes what the
+# game plays (SDL_AUDIODRIVER=disk with SDL_DISKAUDIOFILE=$1): its silence is all zeros.
+wait_heard() {
+    local deadline=$((SECONDS + $2))
+    until [ "$(tr -d '\0' <"$1" 2>/dev/null | head -c1 | wc -c)" -gt 0 ]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real game as a native Wayland client of a headless Weston: it starts, shows its title
-# and then its menu, draws them, and stays up. Nothing here can press a key or click, so the
-# run stops at the menu; what the client asks of the compositor is read from its own
-# Wayland log (WAYLAND_DEBUG). Each window's app id is the name of the game's desktop file,
-# by which the desktop finds its launcher and icon.
+# and then its menu, draws them, plays the menu's tune, and stays up. Nothing here can press
+# a key or click, so the run stops at the menu; what the client asks of the compositor is
+# read from its own Wayland log (WAYLAND_DEBUG), and what it plays from the file SDL's disk
+# driver writes. Each window's app id is the name of the game's desktop file, by which the
+# desktop finds its launcher and icon.
 # Usage: WaylandGame.sh <pechikoro executable>
 set -euo pipefail
 game="$1"
@@ -24,8 +25,8 @@ for _ in $(seq 200); do
 done
 [ -S "$XDG_RUNTIME_DIR/pechikoro-test" ] || fail "Weston did not start"
 
-WAYLAND_DISPLAY=pechikoro-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy WAYLAND_DEBUG=client \
-    "$game" >"$work/game.log" 2>&1 &
+WAYLAND_DISPLAY=pechikoro-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+    WAYLAND_DEBUG=client "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
 pids+=("$game_pid")
 
@@ -62,6 +63,8 @@ app_id=$(basename "$(echo "$(dirname "$0")"/../../packaging/*.desktop)" .desktop
 ids=$(grep -o -E 'set_app_id\("[^"]*"\)' "$work/game.log" | sort -u) || true
 [ "$ids" = "set_app_id(\"$app_id\")" ] || fail "the windows' app ids are not $app_id: ${ids:-none}"
 ok "every window's app id is $app_id"
-sleep 3
+# The sound and the controllers start once the title is drawn; the tune heard, the game
+# has been through the whole of its start.
+wait_heard "$work/sound.raw" 20 || fail "the menu's tune is not heard"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at the menu"
-ok "the menu is drawn and the game is still up three seconds on"
+ok "the menu's tune plays and the game is still up"
