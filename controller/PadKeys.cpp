@@ -27,20 +27,14 @@ QString KeyText(Qt::Key key)
 
 } // namespace
 
-PadKeys::PadKeys(QObject* parent) : QObject(parent)
-{
-    repeatTimer_.setSingleShot(true);
-    connect(&repeatTimer_, &QTimer::timeout, this, &PadKeys::Repeat);
-}
+PadKeys::PadKeys(QObject* parent) : QObject(parent) {}
 
 void PadKeys::Hold(Qt::Key key, Holder holder)
 {
     std::set<Holder>& holders = held_[key];
     if (!holders.insert(holder).second || holders.size() > 1)
         return;
-    repeating_ = key;
-    repeatTimer_.start(RepeatDelay);
-    Send(key, true, false);
+    Send(key, true);
 }
 
 void PadKeys::LetGo(Qt::Key key, Holder holder)
@@ -49,29 +43,16 @@ void PadKeys::LetGo(Qt::Key key, Holder holder)
     if (found == held_.end() || found->second.erase(holder) == 0 || !found->second.empty())
         return;
     held_.erase(found);
-    if (repeating_ == key) {
-        repeating_ = Qt::Key_unknown;
-        repeatTimer_.stop();
-    }
-    Send(key, false, false);
+    Send(key, false);
 }
 
-void PadKeys::Repeat()
-{
-    if (!held_.contains(repeating_))
-        return;
-    repeatTimer_.start(RepeatEvery);
-    Send(repeating_, true, true);
-}
-
-void PadKeys::Send(Qt::Key key, bool press, bool autoRepeat)
+void PadKeys::Send(Qt::Key key, bool press)
 {
     QMetaObject::invokeMethod(
         this,
-        [key, press, autoRepeat] {
+        [key, press] {
             if (QWidget* target = KeyboardFocus()) {
-                QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, KeyText(key),
-                                autoRepeat);
+                QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, KeyText(key));
                 QCoreApplication::sendEvent(target, &event);
             }
         },

@@ -151,7 +151,7 @@ private slots:
     void MenuWalkedByDpadAndA();
     void RoundPlayedByDpadAndAToTheClear();
     void PadPluggedInAndPulledOutMidRound();
-    void StickHeldHalfWayRepeatsNoFasterThanAKey();
+    void StickHeldHalfWayPressesOnce();
 
 private:
     std::unique_ptr<VirtualPad> PlugIn();
@@ -431,13 +431,11 @@ void PadTests::PadPluggedInAndPulledOutMidRound()
     QCOMPARE(Text(play, "hitCountLabel").toInt(), before + 2);
 }
 
-void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
+void PadTests::StickHeldHalfWayPressesOnce()
 {
-    // A key held on the X server's own default repeat (GNOME and KDE repeat no slower):
-    // its first press, another after 660 ms, then one every 40 ms. The pad's repeats are
-    // told from the moments the test marks, so a busy machine, which only makes them late,
-    // cannot fail it: each is set off before the stick goes over, and a coarse timer may
-    // come 5 % early.
+    // A held key reaches the game once; so does a pad's stick held at half way by a small
+    // hand, trembling either side of it: one press, however long it is held, none for each
+    // tremble, and one release back in the middle.
     KeyTaker taker;
     taker.show();
     QApplication::setActiveWindow(&taker);
@@ -445,38 +443,22 @@ void PadTests::StickHeldHalfWayRepeatsNoFasterThanAKey()
     auto pad = PlugIn();
     QVERIFY(WaitFor([&] { return PadsRead(); }));
 
-    // A small hand holds the stick at half way, trembling either side of it.
     bool further = true;
     QTimer tremble;
     QObject::connect(&tremble, &QTimer::timeout, [&] {
         further = !further;
         pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, further ? -17500 : -15500);
     });
-    const Moment beforeTheFirstRepeat(600ms, [&] { taker.events << "600 ms"; });
-    const Moment aSecond(1000ms, [&] { taker.events << "1 s"; });
     pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, -17500);
     tremble.start(7);
-    QVERIFY(WaitFor([&] { return aSecond.come && taker.Count("repeat") > 0; }));
+    QVERIFY(WaitFor([&] { return taker.Count("press") > 0; }));
+    // Longer than a held key takes to repeat on any desktop.
+    const Moment aSecond(1000ms, [&] { taker.events << "1 s"; });
+    QVERIFY(WaitFor([&] { return aSecond.come; }, 30s));
     tremble.stop();
-    const QString seen = taker.events.join(' ');
-    // Not a press for each tremble: one, then only the held key's repeats, none of them
-    // sooner than a key's first...
-    QCOMPARE(taker.events.first(), "press");
-    QCOMPARE(taker.Count("press"), 1);
-    QCOMPARE(taker.Count("release"), 0);
-    QVERIFY2(taker.events.indexOf("600 ms") < taker.events.indexOf("repeat"), qPrintable(seen));
-    // ... and in its first second no more than a key gives: 2 + (1000 - 660) / 40, and one
-    // more for the 5 % a coarse timer may take off each wait.
-    const QStringList firstSecond = taker.events.mid(0, taker.events.indexOf("1 s"));
-    QVERIFY2(firstSecond.count("press") + firstSecond.count("repeat") <= 11, qPrintable(seen));
-
-    // Back to the middle: the key is let go, once, and repeats no more, not even past the
-    // moment a held key's next repeat would have come.
     pad->Tilt(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    QVERIFY(WaitFor([&] { return taker.Count("release") == 1; }));
-    const Moment pastARepeat(100ms, [&] { taker.events << "100 ms"; });
-    QVERIFY(WaitFor([&] { return pastARepeat.come; }));
-    QCOMPARE(taker.events.mid(taker.events.indexOf("release")), (QStringList{"release", "100 ms"}));
+    QVERIFY(WaitFor([&] { return taker.Count("release") > 0; }, 30s));
+    QCOMPARE(taker.events, (QStringList{"press", "1 s", "release"}));
 }
 
 QTEST_MAIN(PadTests)
