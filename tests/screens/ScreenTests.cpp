@@ -188,7 +188,8 @@ void ScreenTests::TitleGoesToTheMenuAfterOneTick()
     QVERIFY(title->isVisible());
     QVERIFY(title->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(title->size(), QSize(400, 294));
-    // The logo stays for one second of the title's own timer, and the title leaves on it.
+    // The logo stays for one second of the title's own timer, and the title leaves on it;
+    // by then the sound has started, as soon as the loop first waited.
     QTimer* second = Timer(title, "menuTimer");
     QVERIFY(second && second->isActive());
     QCOMPARE(second->interval(), 1000);
