@@ -102,9 +102,9 @@ int CopyBits(void* to, unsigned size, int bits, std::span<const int> set = {})
     std::vector<unsigned char> field((bits + 8 * sizeof(long) - 1) / (8 * sizeof(long)) * sizeof(long));
     for (const int bit : set)
         field[bit / 8] |= 1 << (bit % 8);
-    const unsigned length = std::min<unsigned>(size, field.size());
+    const std::size_t length = std::min<std::size_t>(size, field.size());
     std::memcpy(to, field.data(), length);
-    return length;
+    return static_cast<int>(length);
 }
 
 int Fail(int error)
@@ -141,7 +141,7 @@ int Answer(unsigned long request, void* arg)
     if (number == _IOC_NR(EVIOCGKEY(0))) // nothing held
         return CopyBits(arg, size, KEY_CNT);
     if (number >= _IOC_NR(EVIOCGABS(0)) && number < _IOC_NR(EVIOCGABS(ABS_CNT))) {
-        *static_cast<input_absinfo*>(arg) = AxisInfo(number - _IOC_NR(EVIOCGABS(0)));
+        *static_cast<input_absinfo*>(arg) = AxisInfo(static_cast<int>(number - _IOC_NR(EVIOCGABS(0))));
         return 0;
     }
     switch (number - _IOC_NR(EVIOCGBIT(0, 0))) {
@@ -158,8 +158,8 @@ void Write(int fd, int type, int code, int value)
 {
     input_event event{};
     gettimeofday(&event.time, nullptr);
-    event.type = type;
-    event.code = code;
+    event.type = static_cast<__u16>(type);
+    event.code = static_cast<__u16>(code);
     event.value = value;
     (void)!write(fd, &event, sizeof event);
 }

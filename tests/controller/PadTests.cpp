@@ -38,7 +38,7 @@ namespace {
 // Only ends a hung run: every wait below is for a thing to happen, never for a time.
 constexpr auto HangLimit = 30s;
 
-int ThreadCount() { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
+qsizetype ThreadCount() { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = HangLimit)
 {
@@ -181,7 +181,7 @@ void PadTests::initTestCase()
     flow = new ScreenFlow(ProgramFolder());
 
     // SDL's controller support and a pad read start no thread: only the sound layer does.
-    const int threads = ThreadCount();
+    const qsizetype threads = ThreadCount();
     pads = new Pads(inputFolder.path());
     pads->Start();
     // SDL's controller support, which costs memory, waits for a device the game may read.

@@ -59,7 +59,7 @@ double LevelDb(const Frames& frames)
     double sum = 0;
     for (std::int16_t sample : frames)
         sum += static_cast<double>(sample) * sample;
-    const double rms = std::sqrt(sum / std::max<std::size_t>(frames.size(), 1)) / 32768;
+    const double rms = std::sqrt(sum / static_cast<double>(std::max<std::size_t>(frames.size(), 1))) / 32768;
     return 20 * std::log10(std::max(rms, 1e-9));
 }
 
@@ -291,7 +291,7 @@ TEST_F(Capture, AStereoEffectKeepsItsSides)
     const std::size_t frames = Seconds(0.5);
     std::vector<std::uint8_t> wav = Wav(1, 2, Rate, 16, 4 * frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        const auto left = static_cast<std::uint16_t>(12000 * std::sin(2 * std::numbers::pi * 1000 * i / Rate));
+        const auto left = static_cast<std::uint16_t>(12000 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(i) / Rate));
         const std::uint8_t frame[4] = {static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8), 0, 0};
         std::copy(frame, frame + 4, wav.end() - static_cast<std::ptrdiff_t>(4 * (frames - i)));
     }

@@ -41,7 +41,7 @@ loudness::Channels Tune(const std::string& name)
 
 double Seconds(const loudness::Channels& audio)
 {
-    return audio.front().size() / Rate;
+    return static_cast<double>(audio.front().size()) / Rate;
 }
 
 TEST(Mix, EachEffectHasItsLoudnessWithoutClipping)

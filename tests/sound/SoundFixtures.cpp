@@ -72,7 +72,7 @@ std::vector<std::uint8_t> ToneWav(double seconds, double hz, double level)
 {
     synth::Buffer samples = synth::Silence(seconds);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>(level * std::sin(2 * std::numbers::pi * hz * i / synth::SampleRate));
+        samples[i] = static_cast<float>(level * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / synth::SampleRate));
     return synth::WriteWav(samples);
 }
 
