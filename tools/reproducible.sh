@@ -21,7 +21,9 @@ package() {
     git clone -q --no-checkout "$PWD" "$1"
     git -C "$1" checkout -q "$commit"
     [ -z "$2" ] || find "$1" -path "$1/.git" -prune -o -exec touch -h -d "$2" {} +
-    (cd "$1" && export CCACHE_DISABLE=1 && cmake --preset release -DBUILD_TESTING=OFF &&
+    # libarchive writes a path that is not ASCII (the second clone's) only under a UTF-8
+    # locale, which a machine with no locale set does not have.
+    (cd "$1" && export CCACHE_DISABLE=1 LC_ALL=C.UTF-8 && cmake --preset release -DBUILD_TESTING=OFF &&
         cmake --build --preset release &&
         cpack --config build/release/CPackConfig.cmake -B "$1/package") >"$1.log" 2>&1 ||
         { cat "$1.log" >&2; exit 1; }
