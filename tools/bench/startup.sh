@@ -40,7 +40,7 @@ startup_ms() {
     "$watch" "$1" >"$events" 2>/dev/null &
     local watch_pid=$! deadline=$((SECONDS + 20)) program
     until grep -qs "^frame [0-9.]* $title\$" "$events"; do
-        ((SECONDS < deadline)) || fail "$1 showed no title"
+        ((SECONDS < deadline)) || fail "$1 showed no title" >&2
         sleep 0.01
     done
     program=$(awk '$1 == "pid" { print $2 }' "$events")
