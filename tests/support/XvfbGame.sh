@@ -65,7 +65,7 @@ window_kind() {
 }
 
 # Prints the visible windows that `xdotool search` finds with the arguments, but the title.
-search_past_title() {
+search_all_but_title() {
     local id kind
     for id in $(xdotool search --onlyvisible "$@" 2>/dev/null); do
         kind=$(window_kind "$id") && [ "$kind" != splash ] && echo "$id"
@@ -92,7 +92,7 @@ wait_search() {
 wait_window() {
     local deadline=$((SECONDS + $2)) id
     while ((SECONDS < deadline)); do
-        id=$(search_past_title --name "^$1\$")
+        id=$(search_all_but_title --name "^$1\$")
         [ -n "$id" ] && { echo "${id%%$'\n'*}"; return 0; }
         sleep 0.05
     done
@@ -104,7 +104,7 @@ wait_window() {
 wait_count() {
     local deadline=$((SECONDS + $3))
     while ((SECONDS < deadline)); do
-        [ "$(search_past_title --name "^$1\$" | wc -l)" -eq "$2" ] && return 0
+        [ "$(search_all_but_title --name "^$1\$" | wc -l)" -eq "$2" ] && return 0
         sleep 0.1
     done
     return 1
@@ -154,7 +154,7 @@ wait_process_window() { wait_search "$2" --pid "$1"; }
 wait_titled_window() {
     local deadline=$((SECONDS + $3)) id
     while ((SECONDS < deadline)); do
-        for id in $(search_past_title --pid "$1"); do
+        for id in $(search_all_but_title --pid "$1"); do
             [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
         done
         sleep 0.05
