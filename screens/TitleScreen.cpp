@@ -13,7 +13,7 @@
 TitleScreen::TitleScreen()
     : ScreenWindow(Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ぺちころ"));
     setGeometry(TwipRect(3975, 3045, 6000, 4410));
     setFixedSize(size());
     SetBackground(pechi::pictures::Picture(QStringLiteral("TitleBackPicture")));

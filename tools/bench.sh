@@ -38,6 +38,10 @@ start_xvfb "$work"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 hz=$(getconf CLK_TCK)
 runtime=0
+# The windows by their kind and name in the watcher's log (tools/bench/MapWatch.cpp): the
+# title (and the floor, which imitates it), a screen (the menu or the play screen) and a
+# message box, all named ぺちころ.
+title='splash ぺちころ' screen='window ぺちころ' message='dialog ぺちころ'
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 now() { date +%s.%N; }
@@ -71,12 +75,12 @@ stop() {
     program_pid=
 }
 
-# Prints the time of the first $4 (map or unmap) of a window titled $1 after the moment
-# $2, waiting up to $3 seconds for it.
+# Prints the time of the first $4 (map, frame or unmap) of a window $1 (its kind and name,
+# as $title) after the moment $2, waiting up to $3 seconds for it.
 event_time() {
     local deadline=$((SECONDS + $3)) at
     while ((SECONDS < deadline)); do
-        at=$(awk -v kind="$4" -v title="$1" -v after="$2" '$1 == kind && $3 == title && $2 > after { print $2; exit }' "$work/events")
+        at=$(awk -v event="$4" -v window="$1" -v after="$2" '$1 == event && $3 " " $4 == window && $2 > after { print $2; exit }' "$work/events")
         [ -n "$at" ] && { echo "$at"; return 0; }
         sleep 0.02
     done
@@ -87,8 +91,8 @@ map_time() { event_time "$1" "$2" "$3" map; }
 frame_time() { event_time "$1" "$2" "$3" frame; }
 unmap_time() { event_time "$1" "$2" "$3" unmap; }
 
-# The empty screen while the window titled $1 gives way to the one titled $2, both after
-# the moment $3, in ms.
+# The empty screen while the window $1 gives way to the window $2, both after the moment
+# $3, in ms.
 gap_ms() {
     local gone shown
     gone=$(unmap_time "$1" "$3" 20)
@@ -102,9 +106,9 @@ startup_ms() {
     launch "$1"
     local exec_at map_at frame_at
     exec_at=$(awk '$1 == "exec" { print $2 }' "$work/events")
-    map_at=$(map_time Form1 0 20)
-    frame_at=$(frame_time Form1 0 20)
-    [ "$1" = "$game" ] && gap_ms Form1 ぺちころ 0 >>"$work/$2"
+    map_at=$(map_time "$title" 0 20)
+    frame_at=$(frame_time "$title" 0 20)
+    [ "$1" = "$game" ] && gap_ms "$title" "$screen" 0 >>"$work/$2"
     stop
     calc %.0f "($map_at - $exec_at) * 1000"
     calc %.0f "($frame_at - $exec_at) * 1000" >>"$work/$3"
@@ -125,7 +129,7 @@ done
 echo "Playing $runs かんたん rounds (each after ${rest_after}+${rest_for} s on the menu)..."
 for run in $(seq "$runs"); do
     launch "$game"
-    menu_at=$(map_time ぺちころ 0 20)
+    menu_at=$(map_time "$screen" 0 20)
     sleep "$(calc %.3f "$menu_at + $rest_after - $(now)")"
     ticks=$(cpu_ticks)
     sleep "$rest_for"
@@ -136,15 +140,15 @@ for run in $(seq "$runs"); do
     xdotool mousemove $((X + 56 + 100)) $((Y + 120 + 24))
     clicked=$(now)
     xdotool click 1 # かんたん
-    calc %.0f "($(map_time ぺちころ "$clicked" 10) - $clicked) * 1000" >>"$work/click.play"
-    gap_ms ぺちころ ぺちころ "$clicked" >>"$work/gap.menu.play"
+    calc %.0f "($(map_time "$screen" "$clicked" 10) - $clicked) * 1000" >>"$work/click.play"
+    gap_ms "$screen" "$screen" "$clicked" >>"$work/gap.menu.play"
     wait_count ぺちころ 2 10 # the play screen and its intro message
     answer_message 10
     wait_count ぺちころ 1 10
     ticks=$(cpu_ticks)
     started=$(now)
     xdotool key Return # はじめる
-    over=$(map_time ぺちころ "$started" 130)
+    over=$(map_time "$message" "$started" 130)
     calc %.3f "($(cpu_ticks) - $ticks) / $hz / ($(now) - $started) * 100" >>"$work/round.cpu"
     calc %.3f "$over - $started" >>"$work/round.length"
     peak_kb >>"$work/peak.game"
@@ -154,7 +158,7 @@ for run in $(seq "$runs"); do
     xdotool mousemove $((X + 488 + 68)) $((Y + 440 + 24))
     clicked=$(now)
     xdotool click 1 # めにゅーにもどる
-    gap_ms ぺちころ ぺちころ "$clicked" >>"$work/gap.play.menu"
+    gap_ms "$screen" "$screen" "$clicked" >>"$work/gap.play.menu"
     stop
     echo "  run $run: round $(tail -n1 "$work/round.length") s, $(tail -n1 "$work/round.cpu") % CPU," \
         "rest $(tail -n1 "$work/rest.game") %, peak $(tail -n1 "$work/peak.game") kB," \
@@ -165,7 +169,7 @@ done
 echo "The floor at rest..."
 for _ in $(seq "$runs"); do
     launch "$floor"
-    map_time Form1 0 20 >/dev/null
+    map_time "$title" 0 20 >/dev/null
     sleep 2
     ticks=$(cpu_ticks)
     sleep 10

@@ -36,11 +36,14 @@ shot() {
 # The same, or a failure.
 shot_drawn() { shot "$@" || fail "the $1 is never drawn at ${ratio}x"; }
 # The title shows for a second, which on a busy machine can end before it is seen or its
-# picture is taken: the menu then comes in its place.
+# picture is taken: the menu then comes in its place. The title bears the game's name, which
+# a taskbar or a screen reader gives.
 title_or_menu() {
-    local seen
+    local seen name
     seen=$(wait_title_or_menu "$game_pid" 10) || fail "no title and no menu at ${ratio}x"
     if [ "${seen% *}" = title ]; then
+        name=$(xdotool getwindowname "${seen#* }" 2>/dev/null) && [ "$name" != ぺちころ ] &&
+            fail "the title is named $name"
         [ "$ratio" != 1 ] || at_layout_place title "${seen#* }"
         shot title "${seen#* }" 2 || echo "note: the title went before its picture was taken"
     else
@@ -80,7 +83,7 @@ started=$EPOCHREALTIME
 title_or_menu
 menu=$(wait_window ぺちころ 10) || fail "no menu after the title"
 menu_at=$EPOCHREALTIME
-gone Form1 || fail "the title is still shown with the menu"
+! title_of "$game_pid" >/dev/null || fail "the title is still shown with the menu"
 after=$(awk "BEGIN { printf \"%.2f\", $menu_at - $started }")
 ok "menu replaces the title after ${after}s"
 at_layout_place menu "$menu"
@@ -97,7 +100,7 @@ second=$!
 for _ in $(seq 200); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$second" 2>/dev/null && fail "a second game is still running"
 wait "$second" || fail "a second game ended with an error"
-[ "$(xdotool search --onlyvisible --name '^(Form1|ぺちころ)$' | wc -l)" -eq 1 ] || fail "a second game showed a window"
+[ "$(xdotool search --onlyvisible --name '^ぺちころ$' | wc -l)" -eq 1 ] || fail "a second game showed a window"
 ok "a second game exits at once with no window"
 
 # 3. A click on かんたん where the layout puts it opens the play screen under its intro.

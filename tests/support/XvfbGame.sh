@@ -49,6 +49,30 @@ start_xvfb() {
 # show, which xdotool decodes whatever the locale: a game that encodes it wrongly is
 # not found.
 #
+# Every window of the game is named ぺちころ but the how-to-play screen (あそびかた): the
+# title, the menu, the play screen and the message boxes alike. The title is told apart as
+# the one the game asks a window manager to show as a splash screen, and a message box as a
+# dialog (their _NET_WM_WINDOW_TYPE). Prints splash, dialog or window for the window $1;
+# fails once the window is gone.
+window_kind() {
+    local types
+    types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
+    case "$types" in
+    *_NET_WM_WINDOW_TYPE_SPLASH*) echo splash ;;
+    *_NET_WM_WINDOW_TYPE_DIALOG*) echo dialog ;;
+    *) echo window ;;
+    esac
+}
+
+# Prints the visible windows that `xdotool search` finds with the arguments, but the title.
+search_all_but_title() {
+    local id kind
+    for id in $(xdotool search --onlyvisible "$@" 2>/dev/null); do
+        kind=$(window_kind "$id") && [ "$kind" != splash ] && echo "$id"
+    done
+    return 0
+}
+
 # Waits up to $1 seconds for a visible window that `xdotool search` finds with the rest of
 # the arguments; prints the id of the first.
 wait_search() {
@@ -63,14 +87,24 @@ wait_search() {
     return 1
 }
 
-# Waits up to $2 seconds for a visible window whose title is exactly $1; prints its id.
-wait_window() { wait_search "$2" --name "^$1\$"; }
+# Waits up to $2 seconds for a visible window other than the title whose name is exactly
+# $1; prints its id.
+wait_window() {
+    local deadline=$((SECONDS + $2)) id
+    while ((SECONDS < deadline)); do
+        id=$(search_all_but_title --name "^$1\$")
+        [ -n "$id" ] && { echo "${id%%$'\n'*}"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
 
-# Waits up to $3 seconds until exactly $2 visible windows have the title $1.
+# Waits up to $3 seconds until exactly $2 visible windows other than the title have the
+# name $1.
 wait_count() {
     local deadline=$((SECONDS + $3))
     while ((SECONDS < deadline)); do
-        [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -eq "$2" ] && return 0
+        [ "$(search_all_but_title --name "^$1\$" | wc -l)" -eq "$2" ] && return 0
         sleep 0.1
     done
     return 1
@@ -80,7 +114,7 @@ wait_count() {
 message_box() {
     local id
     for id in $(xdotool search --onlyvisible --name '^ぺちころ$' 2>/dev/null); do
-        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$id"; return 0; }
+        [ "$(window_kind "$id")" = dialog ] && { echo "$id"; return 0; }
     done
     return 1
 }
@@ -112,15 +146,15 @@ quit_from_play_screen() {
 }
 
 # Waits up to $2 seconds for a visible window of the process $1; prints its id. Knows no
-# title, so it finds the title screen and the menu alike, in any locale.
+# name, so it finds the title screen and the menu alike, in any locale.
 wait_process_window() { wait_search "$2" --pid "$1"; }
 
-# Waits up to $3 seconds for a visible window of the process $1 whose title is exactly $2
-# (compared as bytes, in any locale); prints its id.
+# Waits up to $3 seconds for a visible window of the process $1 other than the title whose
+# name is exactly $2 (compared as bytes, in any locale); prints its id.
 wait_titled_window() {
     local deadline=$((SECONDS + $3)) id
     while ((SECONDS < deadline)); do
-        for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        for id in $(search_all_but_title --pid "$1"); do
             [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
         done
         sleep 0.05
@@ -133,11 +167,29 @@ wait_message_box() {
     local deadline=$((SECONDS + $2)) id
     while ((SECONDS < deadline)); do
         for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-            xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$id"; return 0; }
+            [ "$(window_kind "$id")" = dialog ] && { echo "$id"; return 0; }
         done
         sleep 0.05
     done
     return 1
+}
+
+# Prints the id of the title of the process $1 if it is on the screen, or fails.
+title_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [ "$(window_kind "$id")" = splash ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Waits up to $2 seconds for the title of the process $1; prints its id.
+wait_title() {
+    local deadline=$((SECONDS + $2))
+    until title_of "$1"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
 }
 
 # The title shows for one second from its making, which a busy machine can hide from the
@@ -147,9 +199,9 @@ wait_title_or_menu() {
     local deadline=$((SECONDS + $2)) id
     while ((SECONDS < deadline)); do
         for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-            case "$(xdotool getwindowname "$id" 2>/dev/null)" in
-            Form1) echo "title $id"; return 0 ;;
-            ぺちころ) echo "menu $id"; return 0 ;;
+            case "$(window_kind "$id")" in
+            splash) echo "title $id"; return 0 ;;
+            window) [ "$(xdotool getwindowname "$id" 2>/dev/null)" = ぺちころ ] && { echo "menu $id"; return 0; } ;;
             esac
         done
         sleep 0.05

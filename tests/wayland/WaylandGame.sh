@@ -30,13 +30,38 @@ WAYLAND_DISPLAY=pechikoro-test QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=disk SDL_
 game_pid=$!
 pids+=("$game_pid")
 
-# Waits up to $2 seconds for the game to give a window the title $1; prints the line number
-# of its log where it did.
+# Waits up to $3 seconds for the game to give a window the name $1 after line $2 of its log;
+# prints the line number where it did.
 titled() {
-    local deadline=$((SECONDS + $2)) line
+    local deadline=$((SECONDS + $3)) line
     while ((SECONDS < deadline)); do
-        line=$(grep -n -F "set_title(\"$1\")" "$work/game.log" | head -n1 | cut -d: -f1) || true
-        [ -n "$line" ] && { echo "$line"; return 0; }
+        line=$(tail -n +"$(($2 + 1))" "$work/game.log" | grep -n -F "set_title(\"$1\")" | head -n1 | cut -d: -f1) || true
+        [ -n "$line" ] && { echo $(($2 + line)); return 0; }
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+        sleep 0.1
+    done
+    return 1
+}
+
+# The title bears the name of the menu that follows it, and is told apart as the game's one
+# window of 400×294 (at the headless screen's scale of 1) without a frame: its window
+# geometry, the part of its surface that is the window, is all of its fixed size, where a
+# framed window's also holds the frame the game draws around it. Waits up to $1 seconds for
+# the title; prints the line of the game's log where its geometry was set, and its name.
+title_window() {
+    local deadline=$((SECONDS + $1)) found
+    while ((SECONDS < deadline)); do
+        found=$(awk '
+            function id(line, kind) { sub(".*" kind "@", "", line); sub(/[^0-9].*/, "", line); return line }
+            function arguments(line) { sub(/^[^(]*\(/, "", line); sub(/\)[^)]*$/, "", line); return line }
+            / -> xdg_surface@[0-9]+\.get_toplevel\(/ { toplevel[id($0, "xdg_surface")] = id($0, "xdg_toplevel") }
+            / -> xdg_toplevel@[0-9]+\.set_max_size\(/ { size[id($0, "xdg_toplevel")] = arguments($0) }
+            / -> xdg_toplevel@[0-9]+\.set_title\(/ { name[id($0, "xdg_toplevel")] = arguments($0) }
+            / -> xdg_surface@[0-9]+\.set_window_geometry\(/ {
+                t = toplevel[id($0, "xdg_surface")]
+                if (size[t] == "400, 294" && arguments($0) == "0, 0, " size[t]) { print NR, name[t]; exit }
+            }' "$work/game.log")
+        [ -n "$found" ] && { echo "$found"; return 0; }
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
         sleep 0.1
     done
@@ -53,10 +78,12 @@ drawn_after() {
     done
 }
 
-title=$(titled Form1 20) || fail "no title window"
+title=$(title_window 20) || fail "no title window of 400×294 without a frame"
+[ "${title#* }" = '"ぺちころ"' ] || fail "the title is named ${title#* }"
+title=${title%% *}
 drawn_after "$title" 10 || fail "the title is never drawn"
-ok "the title window shows"
-menu=$(titled ぺちころ 20) || fail "no menu after the title"
+ok "the title window shows, named ぺちころ"
+menu=$(titled ぺちころ "$title" 20) || fail "no menu after the title"
 ok "the menu follows the title"
 drawn_after "$menu" 10 || fail "the menu is never drawn"
 app_id=$(basename "$(echo "$(dirname "$0")"/../../packaging/*.desktop)" .desktop)

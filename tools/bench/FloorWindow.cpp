@@ -1,5 +1,5 @@
 // The floor the game's figures are set against: the least a Qt 6 Widgets program does to
-// show one window, the size of the game's title, under the same title.
+// show one window like the game's title, a frameless splash screen of its size and name.
 
 #include <QApplication>
 #include <QWidget>
@@ -7,8 +7,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Form1"));
+    QWidget window(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("ぺちころ"));
     window.resize(400, 294);
     window.show();
     return app.exec();

@@ -1,11 +1,14 @@
 // Starts a program and prints, as they happen, when it was started and when each of its
 // top-level windows was mapped, first drawn in once mapped (its first frame on the screen)
-// or unmapped, with the window's title (as it was when mapped):
+// or unmapped, with the window's kind and title (as they were when mapped):
 //   exec <seconds>
 //   pid <process id>
-//   map <seconds> <title>
-//   frame <seconds> <title>
-//   unmap <seconds> <title>
+//   map <seconds> <kind> <title>
+//   frame <seconds> <kind> <title>
+//   unmap <seconds> <kind> <title>
+// The kind is how the window asks a window manager to show it (its _NET_WM_WINDOW_TYPE): as
+// a splash screen, the game's title; as a dialog, a message box; or as a window. The game
+// names its title, its menu and its play screen alike.
 // Seconds are wall-clock (as `date +%s.%N`), so a script can set its own moments beside
 // them. Ends when the program ends. Needs DISPLAY; no window manager is expected.
 //   map_watch <program> [arguments...]
@@ -49,6 +52,31 @@ std::string Title(Display* display, Window window)
     return title;
 }
 
+// "splash", "dialog" or "window".
+std::string Kind(Display* display, Window window)
+{
+    const Atom windowType = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom splash = XInternAtom(display, "_NET_WM_WINDOW_TYPE_SPLASH", False);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string kind = "window";
+    if (XGetWindowProperty(display, window, windowType, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        const auto* types = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && kind == "window"; ++i) {
+            if (types[i] == splash)
+                kind = "splash";
+            else if (types[i] == dialog)
+                kind = "dialog";
+        }
+        XFree(data);
+    }
+    return kind;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,7 +107,8 @@ int main(int argc, char** argv)
     std::printf("pid %d\n", child);
     std::fflush(stdout);
 
-    std::map<Window, std::string> titles;
+    // "<kind> <title>" of each window mapped.
+    std::map<Window, std::string> labels;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
@@ -92,17 +121,18 @@ int main(int argc, char** argv)
                 // Reported once only, as the first drawing makes the damage non-empty: the
                 // watcher never subtracts it.
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                if (titles.contains(drawn.drawable)) {
-                    std::printf("frame %.6f %s\n", Now(), titles[drawn.drawable].c_str());
+                if (labels.contains(drawn.drawable)) {
+                    std::printf("frame %.6f %s\n", Now(), labels[drawn.drawable].c_str());
                     std::fflush(stdout);
                 }
             } else if (event.type == MapNotify) {
                 const double at = Now();
-                const std::string& title = titles[event.xmap.window] = Title(display, event.xmap.window);
-                std::printf("map %.6f %s\n", at, title.c_str());
+                const std::string& label = labels[event.xmap.window] =
+                    Kind(display, event.xmap.window) + ' ' + Title(display, event.xmap.window);
+                std::printf("map %.6f %s\n", at, label.c_str());
                 std::fflush(stdout);
-            } else if (event.type == UnmapNotify && titles.contains(event.xunmap.window)) {
-                std::printf("unmap %.6f %s\n", Now(), titles[event.xunmap.window].c_str());
+            } else if (event.type == UnmapNotify && labels.contains(event.xunmap.window)) {
+                std::printf("unmap %.6f %s\n", Now(), labels[event.xunmap.window].c_str());
                 std::fflush(stdout);
             }
         }

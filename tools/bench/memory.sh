@@ -34,7 +34,7 @@ echo "floor ($floor)"
 "$floor" >/dev/null 2>&1 &
 pid=$!
 pids+=("$pid")
-wait_window Form1 20 >/dev/null || fail "the floor window did not show"
+wait_title "$pid" 20 >/dev/null || fail "the floor window did not show"
 sleep 2
 note "$pid" floor "  window shown"
 kill -9 "$pid"
@@ -44,7 +44,7 @@ echo "game ($game)"
 "$game" >"$work/game.log" 2>&1 &
 pid=$!
 pids+=("$pid")
-wait_window Form1 20 >/dev/null || fail "no title"
+wait_title "$pid" 20 >/dev/null || fail "no title"
 sleep 0.5
 note "$pid" title "  title"
 menu=$(wait_window ぺちころ 20) || fail "no menu"

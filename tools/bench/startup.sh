@@ -26,17 +26,21 @@ export SDL_AUDIODRIVER=none
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# Milliseconds from exec to the first map of the window titled Form1 by the program $1, and
-# to its first frame; the program is then ended. Each start has a runtime folder of its own:
-# the game's lock is new.
+# The title by its kind and name in the watcher's log (tools/bench/MapWatch.cpp), the floor
+# window's too.
+title='splash ぺちころ'
+
+# Milliseconds from exec to the first map of the title of the program $1, and to its first
+# frame; the program is then ended. Each start has a runtime folder of its own: the game's
+# lock is new.
 startup_ms() {
     export XDG_RUNTIME_DIR="$work/runtime-$((++run))"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     local events="$XDG_RUNTIME_DIR/events"
     "$watch" "$1" >"$events" 2>/dev/null &
     local watch_pid=$! deadline=$((SECONDS + 20)) program
-    until grep -qs '^frame [0-9.]* Form1$' "$events"; do
-        ((SECONDS < deadline)) || fail "$1 showed no title"
+    until grep -qs "^frame [0-9.]* $title\$" "$events"; do
+        ((SECONDS < deadline)) || fail "$1 showed no title" >&2
         sleep 0.01
     done
     program=$(awk '$1 == "pid" { print $2 }' "$events")
@@ -44,8 +48,8 @@ startup_ms() {
     wait "$watch_pid" 2>/dev/null || true
     # The X server and the kernel clearing up after it would weigh on the next start.
     sleep 0.2
-    awk '$1 == "exec" { exec = $2 } $1 == "map" && $3 == "Form1" && !map { map = $2 }
-         $1 == "frame" && $3 == "Form1" { printf "%.1f %.1f\n", (map - exec) * 1000, ($2 - exec) * 1000; exit }' "$events"
+    awk -v title="$title" '$1 == "exec" { exec = $2 } $3 " " $4 != title { next } $1 == "map" && !map { map = $2 }
+         $1 == "frame" { printf "%.1f %.1f\n", (map - exec) * 1000, ($2 - exec) * 1000; exit }' "$events"
 }
 
 run=0
