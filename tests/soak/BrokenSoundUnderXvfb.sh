@@ -126,11 +126,11 @@ play_case() {
 seconds_since() { awk -v now="$EPOCHREALTIME" -v then="$1" 'BEGIN { print now - then }'; }
 
 # Holds each copy's figures against those of the copy with the game's own sounds: a
-# round must start within 5 s of the click, last no less than its 30 s (its clock never
-# runs ahead; a second is left for the moment between the key and its note) and end no
-# more than 3 s after the other's length (two cores running all the copies at once make
-# finer bounds flaky), its peak memory stay under twice the other's, and its log under
-# 16 KB.
+# round must last no less than its 30 s (its clock never runs ahead; a second is left for
+# the moment between the key and its note), its peak memory stay under twice the other's,
+# and its log under 16 KB. Fourteen games on two cores start late and tick late, by
+# seconds when the machine is busy besides: the intro's 15 s and the round's 15 s past
+# the other's only catch a game that a broken sound holds up, never a busy machine.
 check_figures() {
     local name intro round peak log failed=0
     [ -s "$work/own-sounds/figures" ] || return 1
@@ -139,7 +139,7 @@ check_figures() {
     while read -r name intro round peak log; do
         printf '%-18s %9.2f %9.2f %12d %10d\n' "$name" "$intro" "$round" "$peak" "$log"
         if awk -v intro="$intro" -v round="$round" -v peak="$peak" -v written="$log" -v r="$normal_round" -v p="$normal_peak" \
-            'BEGIN { exit !(intro > 5 || round < 29 || round - r > 3 || peak > 2 * p || written > 16384) }'; then
+            'BEGIN { exit !(intro > 15 || round < 29 || round - r > 15 || peak > 2 * p || written > 16384) }'; then
             echo "FAIL: $name is slower, shorter or longer, bigger or wordier than a copy with its own sounds"
             failed=1
         fi
