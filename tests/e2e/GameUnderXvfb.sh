@@ -114,18 +114,15 @@ ok "a click on かんたん opens the play screen"
 shot_drawn play "$play"
 
 # 4. A round under way: はじめる has the focus, so Enter starts it, and the time left
-# (its figure at 472,144, 153x57) shows two new values.
+# (its figure at 472,144, 153x57) shows a new value, then another.
+start_round "$play" 30 || fail "the time left shows no change after Enter"
 clock=153x57+472+144
 timeout 10 import -window "$play" -crop "$clock" +repage "$work/clock.png"
-xdotool key Return
 deadline=$((SECONDS + 10))
-for change in 1 2; do
-    until timeout 10 import -window "$play" -crop "$clock" +repage "$work/clock-now.png" &&
-        [ "$(compare -metric AE "$work/clock.png" "$work/clock-now.png" null: 2>&1)" != 0 ]; do
-        ((SECONDS < deadline)) || fail "the time left shows no change $change after Enter"
-        sleep 0.05
-    done
-    mv "$work/clock-now.png" "$work/clock.png"
+until timeout 10 import -window "$play" -crop "$clock" +repage "$work/clock-now.png" &&
+    [ "$(compare -metric AE "$work/clock.png" "$work/clock-now.png" null: 2>&1)" != 0 ]; do
+    ((SECONDS < deadline)) || fail "the time left shows no second change after Enter"
+    sleep 0.05
 done
 # Moles and the clock move all the while: the picture is taken as it comes.
 timeout 10 import -window "$play" "$shots/round-1x.png"

@@ -99,8 +99,8 @@ play_case() {
         answer_message 10 || fail "$name: the intro message stays"
         wait_count ぺちころ 1 10 || fail "$name: no play screen under the intro message"
         play=$(wait_window ぺちころ 5)
-        xdotool key Return # はじめる has the focus
         started=$EPOCHREALTIME
+        start_round "$play" 30 || fail "$name: Return on はじめる starts no round"
         local deadline=$((SECONDS + 120))
         until message_box >/dev/null; do
             alive

@@ -163,7 +163,7 @@ wait_count ぺちころ 2 20 || fail "no intro message"
 answer_message 10 || fail "the intro message stays"
 wait_count ぺちころ 1 10 || fail "no play screen under the intro message"
 play=$(wait_window ぺちころ 5)
-xdotool key Return # はじめる has the focus
+start_round "$play" 30 || fail "Return on はじめる starts no round"
 first_sound 15 >/dev/null || fail "the round's tune is not heard: $(tail -n20 "$work/game.log")"
 restart_while_playing TERM 2 "mid-round"
 check_stream "mid-round, after the restart"

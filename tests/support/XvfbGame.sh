@@ -119,6 +119,27 @@ message_box() {
     return 1
 }
 
+# Starts the round on the play screen $1 (drawn at 1x, はじめる holding the focus) with
+# Return, as a player does, and waits up to $2 seconds for its time left (the figure at
+# 472,144, 153x57) to change. A key that comes while the game is still taking the intro's
+# message box down is lost, so Return is pressed again every two seconds until the figure
+# changes; in a round it only strikes the centre hole.
+start_round() {
+    local deadline=$((SECONDS + $2)) clock=153x57+472+144 pressed=-2 shots
+    shots=$(mktemp -d)
+    timeout 10 import -window "$1" -crop "$clock" +repage "$shots/before.png" || { rm -rf "$shots"; return 1; }
+    until timeout 10 import -window "$1" -crop "$clock" +repage "$shots/now.png" &&
+        [ "$(compare -metric AE "$shots/before.png" "$shots/now.png" null: 2>&1)" != 0 ]; do
+        ((SECONDS < deadline)) || { rm -rf "$shots"; return 1; }
+        if ((SECONDS - pressed >= 2)); then
+            xdotool key Return
+            pressed=$SECONDS
+        fi
+        sleep 0.05
+    done
+    rm -rf "$shots"
+}
+
 # Answers the game's message box with Return, waiting up to $1 seconds for it to come,
 # to take the keyboard and to go. The game gives the box the keyboard only after it is
 # on the screen; a key sent in between reaches the window under it and is lost, and on
