@@ -11,16 +11,6 @@ void HeldKeys::Watch()
         qApp->installEventFilter(new HeldKeys(qApp));
 }
 
-HeldKeys::HeldKeys(QObject* parent) : QObject(parent)
-{
-    // Keys let go while another program has the keyboard are never told of: once the game
-    // has it back, no key is taken for down that may not be.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            down_.clear();
-    });
-}
-
 HeldKeys::Key HeldKeys::KeyOf(const QKeyEvent& event)
 {
     if (event.nativeScanCode() != 0)
@@ -64,19 +54,14 @@ bool HeldKeys::SameEventPassedOn(const QObject* receiver, const QKeyEvent& event
 bool HeldKeys::HoldBackPress(const QKeyEvent& event)
 {
     const Key key = KeyOf(event);
-    const bool repeat = event.isAutoRepeat() || down_.contains(key) ||
-                        (key == released_ && event.timestamp() != 0 && event.timestamp() == releasedAt_);
-    down_.insert(key);
-    return repeat;
+    return event.isAutoRepeat() || (key == released_ && event.timestamp() != 0 && event.timestamp() == releasedAt_);
 }
 
 bool HeldKeys::HoldBackRelease(const QKeyEvent& event)
 {
     if (event.isAutoRepeat())
         return true;
-    const Key key = KeyOf(event);
-    down_.erase(key);
-    released_ = key;
+    released_ = KeyOf(event);
     releasedAt_ = event.timestamp();
     return false;
 }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <set>
 #include <utility>
 
 class QKeyEvent;
@@ -11,12 +10,15 @@ class QKeyEvent;
 // One press, one strike: a key held down reaches the game once, as a controller's held
 // button does, so that a held key neither strikes every mole that rises in its hole nor
 // answers a message the player has not seen. Watching every key event of the application,
-// it knows which keys are down and holds back the keyboard's own repeats before any screen,
-// button or message box sees them, whether the toolkit marks them as repeats or not: X11
-// repeats a held key as a release and a press of the same moment, marked as repeats only
-// when the press was already waiting as the release came; a keyboard that reports presses
-// alone repeats the press. A key that is down when a message opens answers it only once it
-// has been let go and pressed again.
+// it holds back the keyboard's own repeats before any screen, button or message box sees
+// them, whether the toolkit marks them as repeats or not: X11 repeats a held key as a
+// release and a press of the same moment, marked as repeats only when the press was
+// already waiting as the release came. A key that is down when a message opens answers it
+// only once it has been let go and pressed again.
+//
+// It keeps no list of the keys that are down: a release the game never sees (the window
+// that had the keyboard went away before it came) would leave its key taken for down, and
+// the player's next press of it would be lost.
 class HeldKeys : public QObject {
     Q_OBJECT
 public:
@@ -41,14 +43,13 @@ private:
         bool heldBack = false;
     };
 
-    explicit HeldKeys(QObject* parent);
+    using QObject::QObject;
 
     static Key KeyOf(const QKeyEvent& event);
     bool SameEventPassedOn(const QObject* receiver, const QKeyEvent& event) const;
     bool HoldBackPress(const QKeyEvent& event);
     bool HoldBackRelease(const QKeyEvent& event);
 
-    std::set<Key> down_;
     // The last key let go, and when: a press of it at that very moment is its repeat.
     Key released_;
     quint64 releasedAt_ = 0;

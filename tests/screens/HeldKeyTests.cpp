@@ -34,8 +34,6 @@ enum class Repeats {
     MarkedPairs,
     // X11's when the toolkit cannot tell: an unmarked release and press of the same moment.
     UnmarkedPairs,
-    // A keyboard's that reports presses alone: unmarked presses, with no release between.
-    PressesAlone,
     // A controller's held button: marked presses, with no place on a keyboard, no moment,
     // and sent to the focused control itself.
     Controller,
@@ -76,7 +74,6 @@ public:
             Send(QEvent::KeyPress, key, marked);
             break;
         }
-        case Repeats::PressesAlone: Send(QEvent::KeyPress, key, false); break;
         case Repeats::Controller: Send(QEvent::KeyPress, key, true); break;
         }
     }
@@ -242,7 +239,6 @@ void AddRepeatForms()
     QTest::addColumn<Repeats>("repeats");
     QTest::newRow("marked pairs") << Repeats::MarkedPairs;
     QTest::newRow("unmarked pairs") << Repeats::UnmarkedPairs;
-    QTest::newRow("presses alone") << Repeats::PressesAlone;
     QTest::newRow("controller") << Repeats::Controller;
 }
 
@@ -269,6 +265,7 @@ private slots:
     void MessageOpenedUnderAHeldKeyWaitsForANewPress();
     void HeldF11TogglesFullScreenOnce_data() { AddRepeatForms(); }
     void HeldF11TogglesFullScreenOnce();
+    void APressActsAfterAReleaseTheGameNeverSaw();
     void KeypadStrikesTheHoleOfItsPlace_data();
     void KeypadStrikesTheHoleOfItsPlace();
 
@@ -453,7 +450,6 @@ void HeldKeyTests::MessageOpenedUnderAHeldKeyWaitsForANewPress_data()
     QTest::addColumn<bool>("clear"); // the round's 30th hit, or else its time running out
     const struct { const char* name; Repeats repeats; } forms[] = {{"marked pairs", Repeats::MarkedPairs},
                                                                    {"unmarked pairs", Repeats::UnmarkedPairs},
-                                                                   {"presses alone", Repeats::PressesAlone},
                                                                    {"controller", Repeats::Controller}};
     for (const auto& form : forms) {
         QTest::addRow("clear, %s", form.name) << form.repeats << true;
@@ -518,6 +514,31 @@ void HeldKeyTests::HeldF11TogglesFullScreenOnce()
 
     QVERIFY2(steps.failures.isEmpty(), qPrintable(steps.failures.join(QStringLiteral("; "))));
     QCOMPARE(toggles.count, 2);
+}
+
+// Enter answers the intro, and its release goes to the message's window, gone by then: the
+// game never sees it. The next press of Enter, on はじめる, starts the round.
+void HeldKeyTests::APressActsAfterAReleaseTheGameNeverSaw()
+{
+    Keyboard keyboard(Repeats::UnmarkedPairs);
+    Steps steps;
+    steps.Do([this] {
+        flow_->ShowMenu();
+        QTest::mouseClick(Button(ScreenWindow::Current(), "kantanButton"), Qt::LeftButton);
+    });
+    steps.WaitFor([] { return OpenBox() != nullptr; });
+    steps.Do([&keyboard] { keyboard.Press(Qt::Key_Return); });
+    steps.WaitFor([] { return !OpenBox(); });
+    steps.Do([this, &keyboard] {
+        QApplication::setActiveWindow(Play());
+        keyboard.Press(Qt::Key_Return);
+        keyboard.LetGo(Qt::Key_Return);
+    });
+    steps.Play();
+
+    QVERIFY2(steps.failures.isEmpty(), qPrintable(steps.failures.join(QStringLiteral("; "))));
+    QVERIFY(Play());
+    QTRY_VERIFY2(Timer(Play(), "moleTimer")->isActive(), "はじめる starts the round");
 }
 
 void HeldKeyTests::KeypadStrikesTheHoleOfItsPlace_data()
