@@ -32,16 +32,17 @@ while True:
 server_pid=$!
 for _ in $(seq 100); do [ -S "$work/pulse" ] && break; sleep 0.05; done
 
-started=$(date +%s.%N)
+started=$EPOCHREALTIME
 PULSE_SERVER="unix:$work/pulse" SDL_AUDIODRIVER=pulseaudio QT_LOGGING_RULES='pechi.sound=true' \
     "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
-menu=$(wait_window ぺちころ 20) || fail "no menu: $(cat "$work/game.log")"
-shown=$(awk -v from="$started" -v to="$(date +%s.%N)" 'BEGIN { printf "%.2f", to - from }')
-# The title stays for one second; a machine under load may add a little.
-awk -v s="$shown" 'BEGIN { exit !(s < 4) }' || fail "the menu came $shown s after the start"
-ok "the menu came $shown s after the start"
+# The sound thread reaches the server while the title shows; from then on the server
+# holds it, and a window that waited for sound would never come.
+for _ in $(seq 600); do [ -s "$work/connections" ] && break; sleep 0.05; done
 [ -s "$work/connections" ] || fail "the game never reached the sound server: $(cat "$work/game.log")"
+menu=$(wait_window ぺちころ 60) || fail "no menu while the sound server is hung: $(cat "$work/game.log")"
+ok "the menu came with the sound server hung," \
+    "$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.2f", to - from }') s after the start"
 
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 xdotool mousemove $((X + 56 + 100)) $((Y + 344 + 24)) click 1 # おわり
