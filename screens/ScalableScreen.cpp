@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale())
+ScalableScreen::ScalableScreen(QSize fullSize, Sizing sizing, Qt::WindowFlags flags)
+    : ScreenWindow(flags), fullSize_(fullSize), sizing_(sizing), scale_(LayoutScale())
 {
     // The window's own background is drawn by paintEvent, a band at a time.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -20,7 +21,7 @@ ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(Lay
 
 void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont> font)
 {
-    pieces_.push_back({control, fullSize, std::move(font)});
+    pieces_.push_back({control, fullSize, std::move(font), LayoutScale()});
     Lay(pieces_.back());
 }
 
@@ -44,8 +45,8 @@ void ScalableScreen::Lay(const Piece& piece) const
     piece.control->setGeometry(Scaled(piece.fullSize, scale_).translated(origin));
     if (piece.font) {
         QFont font = *piece.font;
-        if (scale_ != LayoutScale())
-            font.setPointSizeF(font.pointSizeF() * scale_ / LayoutScale());
+        if (scale_ != piece.fontScale)
+            font.setPointSizeF(font.pointSizeF() * scale_ / piece.fontScale);
         piece.control->setFont(font);
     }
     if (auto* button = qobject_cast<GameButton*>(piece.control))
@@ -138,6 +139,7 @@ void ScalableScreen::LayOut(qreal scale, QPoint origin)
     origin_ = origin;
     for (const Piece& piece : pieces_)
         Lay(piece);
+    LaidOut();
     if (scale == from)
         return;
     // Decoding the pictures for a larger scale takes longer than a frame: the first frame at
@@ -163,10 +165,15 @@ void ScalableScreen::paintEvent(QPaintEvent* event)
 void ScalableScreen::resizeEvent(QResizeEvent* event)
 {
     ScreenWindow::resizeEvent(event);
-    // The window's own size, not the event's: when the window system reports several sizes
-    // at once (a window manager taking a maximised window out of maximised and on to full
-    // screen), the window takes the last of them at once but is told of it with the first,
-    // and hears of none after it.
+    FillWindow();
+}
+
+void ScalableScreen::FillWindow()
+{
+    // The window's own size, not a resize event's: when the window system reports several
+    // sizes at once (a window manager taking a maximised window out of maximised and on to
+    // full screen), the window takes the last of them at once but is told of it with the
+    // first, and hears of none after it.
     const QSize window = size();
     // Never smaller than the game's scale: a window made smaller than its layout cuts it.
     const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
@@ -179,11 +186,32 @@ void ScalableScreen::resizeEvent(QResizeEvent* event)
 void ScalableScreen::keyPressEvent(QKeyEvent* event)
 {
     // Keys come here that the focused control had no use for.
-    const bool toggle = event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen());
+    const bool toggle = sizing_ == Sizing::PlayerMayEnlarge &&
+                        (event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen()));
     if (!toggle) {
         ScreenWindow::keyPressEvent(event);
         return;
     }
     // Once a press: a held F11's repeats never come this far (HeldKeys).
     setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void ScalableScreen::FollowLayoutScale(qreal from)
+{
+    const QSize layoutSize = Scaled(QRect(QPoint(), fullSize_)).size();
+    if (sizing_ == Sizing::Fixed)
+        setFixedSize(layoutSize);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QSize before = Scaled(QRect(QPoint(), fullSize_), from).size();
+        // A window at its layout's size takes its new one; so does one the window system
+        // has cut, keeping its pixels while its screen's scale changed. One the player made
+        // larger keeps its size, as far as the screen's free area holds it.
+        if (width() <= before.width() && height() <= before.height()) {
+            resize(layoutSize);
+        } else {
+            const QSize frame = frameGeometry().size() - size();
+            resize(size().boundedTo(screen()->availableGeometry().size() - frame).expandedTo(layoutSize));
+        }
+    }
+    FillWindow();
 }
