@@ -20,7 +20,7 @@ constexpr QRect Layout = FullSizeTwipRect(3615, 1620, 6705, 7455);
 } // namespace
 
 MenuScreen::MenuScreen(const std::string& programFolder)
-    : ScalableScreen(Layout.size(), Sizing::Fixed,
+    : ScalableScreen(Layout, Sizing::Fixed,
                      Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-ScalableScreen::ScalableScreen(QSize fullSize, Sizing sizing, Qt::WindowFlags flags)
-    : ScreenWindow(flags), fullSize_(fullSize), sizing_(sizing), scale_(LayoutScale())
+ScalableScreen::ScalableScreen(QRect layout, Sizing sizing, Qt::WindowFlags flags)
+    : ScreenWindow(flags), layout_(layout), sizing_(sizing), scale_(LayoutScale())
 {
     // The window's own background is drawn by paintEvent, a band at a time.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -168,6 +168,10 @@ void ScalableScreen::resizeEvent(QResizeEvent* event)
     FillWindow();
 }
 
+// The window's size at its layout's place at that scale: its edges are scaled, as the
+// screens place it.
+QSize ScalableScreen::LayoutSize(qreal scale) const { return Scaled(layout_, scale).size(); }
+
 void ScalableScreen::FillWindow()
 {
     // The window's own size, not a resize event's: when the window system reports several
@@ -175,10 +179,15 @@ void ScalableScreen::FillWindow()
     // full screen), the window takes the last of them at once but is told of it with the
     // first, and hears of none after it.
     const QSize window = size();
-    // Never smaller than the game's scale: a window made smaller than its layout cuts it.
-    const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
-    const qreal scale = std::max(LayoutScale(), fit);
-    const QSize drawn = Scaled(QRect(QPoint(), fullSize_), scale).size();
+    // At its layout's size the window is drawn at the game's scale, whatever the rounding of
+    // its edges; larger, at the largest scale that fits; never smaller than the game's: a
+    // window made smaller than its layout cuts it.
+    qreal scale = LayoutScale();
+    const QSize layoutSize = LayoutSize(scale);
+    if (window.width() > layoutSize.width() || window.height() > layoutSize.height())
+        scale = std::max(scale, std::min(qreal(window.width()) / layout_.width(),
+                                         qreal(window.height()) / layout_.height()));
+    const QSize drawn = Scaled(QRect(QPoint(), layout_.size()), scale).size();
     LayOut(scale, QPoint(std::max(0, (window.width() - drawn.width()) / 2),
                          std::max(0, (window.height() - drawn.height()) / 2)));
 }
@@ -198,11 +207,11 @@ void ScalableScreen::keyPressEvent(QKeyEvent* event)
 
 void ScalableScreen::FollowLayoutScale(qreal from)
 {
-    const QSize layoutSize = Scaled(QRect(QPoint(), fullSize_)).size();
+    const QSize layoutSize = LayoutSize(LayoutScale());
     if (sizing_ == Sizing::Fixed)
         setFixedSize(layoutSize);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        const QSize before = Scaled(QRect(QPoint(), fullSize_), from).size();
+        const QSize before = LayoutSize(from);
         // A window at its layout's size takes its new one; so does one the window system
         // has cut, keeping its pixels while its screen's scale changed. One the player made
         // larger keeps its size, as far as the screen's free area holds it.

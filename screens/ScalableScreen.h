@@ -27,8 +27,8 @@ enum class Sizing { Fixed, PlayerMayEnlarge };
 class ScalableScreen : public ScreenWindow {
     Q_OBJECT
 public:
-    // fullSize: the window's client area in the layout, at the layout's own size.
-    explicit ScalableScreen(QSize fullSize, Sizing sizing = Sizing::PlayerMayEnlarge, Qt::WindowFlags flags = {});
+    // layout: the window's client area in the layout, at the layout's own size.
+    explicit ScalableScreen(QRect layout, Sizing sizing = Sizing::PlayerMayEnlarge, Qt::WindowFlags flags = {});
 
     // The scale the layout is drawn at now.
     qreal Scale() const { return scale_; }
@@ -74,6 +74,7 @@ private:
         bool stretched;
     };
 
+    QSize LayoutSize(qreal scale) const;
     void FillWindow();
     void LayOut(qreal scale, QPoint origin);
     void Lay(const Piece& piece) const;
@@ -83,7 +84,7 @@ private:
     void ShowPictures(qreal from);
     void ShowCrispPictures();
 
-    QSize fullSize_;
+    QRect layout_;
     Sizing sizing_;
     qreal scale_;
     QPoint origin_;

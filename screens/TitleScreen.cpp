@@ -18,7 +18,7 @@ constexpr QRect Layout = FullSizeTwipRect(3975, 3045, 6000, 4410);
 } // namespace
 
 TitleScreen::TitleScreen()
-    : ScalableScreen(Layout.size(), Sizing::Fixed, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : ScalableScreen(Layout, Sizing::Fixed, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
     setGeometry(Scaled(Layout));

@@ -21,12 +21,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScreen>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -60,10 +59,10 @@ void SetMonitors(const std::vector<Monitor>& monitors)
                                    {"width", monitor.geometry.width()},
                                    {"height", monitor.geometry.height()},
                                    {"dpr", monitor.ratio}});
-    using SetConfiguration = void (*)(const QJsonObject&, QPlatformIntegration*);
-    const auto set = reinterpret_cast<SetConfiguration>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("setConfiguration"));
-    set(QJsonObject{{"screens", screens}}, QGuiApplicationPrivate::platformIntegration());
+    QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
+    using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    const auto set = reinterpret_cast<SetConfiguration>(platform->nativeResourceForIntegration("setConfiguration"));
+    set(QJsonObject{{"screens", screens}}, platform);
     QCoreApplication::processEvents();
 }
 
@@ -75,7 +74,7 @@ QScreen* ScreenNamed(const QString& name)
     return nullptr;
 }
 
-const Monitor Second{"second", QRect(4000, 0, 1280, 1024), 2};
+const Monitor Second{"second", QRect(4000, 0, 640, 480), 2};
 
 // The monitors before the change, and after it.
 std::vector<Monitor> Before(Change change)
@@ -108,21 +107,20 @@ void ShowIn(QWidget* window, Qt::WindowState state)
     window->show();
 }
 
-// One piece of a window: where it is, in what font, with what picture.
-struct Piece {
-    QRect geometry;
-    qreal pointSize = 0;
-    QSize pictureSize;
-};
-
-std::vector<Piece> PiecesOf(const QWidget* window)
+// Every piece of a window, the window first: where it is, in what font, with what picture,
+// a line for each.
+QStringList PiecesOf(const QWidget* window)
 {
-    std::vector<Piece> pieces{{QRect(QPoint(), window->size()), 0, {}}};
+    const auto line = [](QRect geometry, qreal pointSize, QSize picture) {
+        return QStringLiteral("%1,%2 %3x%4, %5 pt, picture %6x%7")
+            .arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height())
+            .arg(pointSize, 0, 'f', 3).arg(picture.width()).arg(picture.height());
+    };
+    QStringList pieces{line(QRect(QPoint(), window->size()), 0, {})};
     for (const QWidget* child : window->findChildren<QWidget*>()) {
-        Piece piece{child->geometry(), child->font().pointSizeF(), {}};
-        if (const auto* label = qobject_cast<const QLabel*>(child))
-            piece.pictureSize = label->pixmap().deviceIndependentSize().toSize();
-        pieces.push_back(piece);
+        const auto* label = qobject_cast<const QLabel*>(child);
+        pieces.append(line(child->geometry(), child->font().pointSizeF(),
+                           label ? label->pixmap().deviceIndependentSize().toSize() : QSize()));
     }
     return pieces;
 }
@@ -204,8 +202,8 @@ void RefitTests::WindowsFitAgainAsAtStartUp_data()
         Qt::WindowState state;
     } states[] = {{"normal", Qt::WindowNoState}, {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
     // The scale the start-up's rule gives on the changed screen: the play screen, 642 x 498,
-    // shows whole at 0.95 on 640 x 480, at 0.9 with a panel of 24, and at 0.95 at two screen
-    // pixels to a pixel on 1280 x 1024.
+    // shows whole at 0.95 on 640 x 480, at 0.9 with a panel of 24, and at 0.95 on 640 x 480
+    // at two screen pixels to a pixel (1280 x 960 of them).
     const struct {
         const char* name;
         Change change;
@@ -236,7 +234,7 @@ void RefitTests::WindowsFitAgainAsAtStartUp()
         GivePanel();
     SetLayoutScale(LayoutScaleOn(*target()));
     QCOMPARE(LayoutScale(), scale);
-    std::vector<Piece> madeThere;
+    QStringList madeThere;
     {
         const std::unique_ptr<ScreenWindow> window(make());
         window->move(target()->availableGeometry().topLeft());
@@ -266,15 +264,9 @@ void RefitTests::WindowsFitAgainAsAtStartUp()
     if (state != Qt::WindowNoState)
         window->windowHandle()->handle()->setWindowState(state); // as a window manager fits it to its screen
     QTRY_COMPARE(LayoutScale(), scale);
-    QTRY_COMPARE(window->size(), madeThere.front().geometry.size());
+    // Pictures stretched from the old scale are made anew once a frame is drawn.
     QTRY_VERIFY(PicturesMade(window.get()));
-    const std::vector<Piece> pieces = PiecesOf(window.get());
-    QCOMPARE(pieces.size(), madeThere.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        QCOMPARE(pieces[i].geometry, madeThere[i].geometry);
-        QCOMPARE(pieces[i].pointSize, madeThere[i].pointSize);
-        QCOMPARE(pieces[i].pictureSize, madeThere[i].pictureSize);
-    }
+    QTRY_COMPARE(PiecesOf(window.get()), madeThere);
     if (state == Qt::WindowNoState)
         QVERIFY2(target()->availableGeometry().contains(window->frameGeometry()), "the window is not whole on its screen");
     CloseTunes();
