@@ -69,7 +69,6 @@ FitScales FitScalesFor(QSize area, qreal desktopScale, qreal askedFactor, QSize 
     if (qtScale != askedScale)
         fit.qtFactor = qtScale / desktopScale;
     fit.largestLayoutScale = std::min(qreal(1), askedScale);
-    fit.layoutScale = LayoutScaleFor(area, qtScale, largestWindow, fit.largestLayoutScale);
     return fit;
 }
 

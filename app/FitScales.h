@@ -15,10 +15,9 @@ struct FitScales {
     // For QT_SCALE_FACTOR, where the scale the user asked for would not show the game whole,
     // or is one Qt cannot draw at.
     std::optional<qreal> qtFactor;
-    // The scale the screens are to draw their layout at.
-    qreal layoutScale = 1;
     // The most the layout is ever drawn at: below 1 where the user asked for less than one
-    // screen pixel to a pixel, which the layout draws in Qt's place.
+    // screen pixel to a pixel, which the layout draws in Qt's place. The scale the screens
+    // draw their layout at is worked out once Qt has made the screens (LayoutScaleFor).
     qreal largestLayoutScale = 1;
 };
 
@@ -32,7 +31,8 @@ std::optional<qreal> ResourceDpi(QByteArrayView resources);
 
 // The scales for the largest window on an area of size `area`, where the desktop scales
 // every program by `desktopScale` and the user asked for `askedFactor` (QT_SCALE_FACTOR)
-// on top of it.
+// on top of it. Qt's scale is the largest quarter step up to the one asked that shows the
+// window whole, but never below 1.
 FitScales FitScalesFor(QSize area, qreal desktopScale, qreal askedFactor, QSize largestWindow);
 
 // The scale the screens draw their layout at on an area of `area` screen pixels where Qt

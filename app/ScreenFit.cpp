@@ -180,7 +180,7 @@ ScreenFit::ScreenFit(QSize largestWindow) : largestWindow_(largestWindow)
     else if (globalFactor <= 0) // no scale at all, which is Qt's to refuse
         return;
 
-    FitScales fit{globalFactor < 1 ? std::optional<qreal>(1) : std::nullopt, 1, std::min(qreal(1), globalFactor)};
+    FitScales fit{globalFactor < 1 ? std::optional<qreal>(1) : std::nullopt, std::min(qreal(1), globalFactor)};
     // Scales set per screen are fitted screen by screen, once Qt has made them.
     if (WillUseX11() && !perScreen)
         fit = FitOnTheDisplay(globalFactor, largestWindow).value_or(fit);
