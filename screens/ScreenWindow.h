@@ -45,9 +45,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    // The game's layout scale was `from` and is another now, or the window's screen changed
-    // its scale: the window lays itself out again.
-    virtual void FollowLayoutScale(qreal /*from*/) {}
+    // The game's layout scale was the one given and may be another now, or the window's
+    // screen changed its scale: the window lays itself out again.
+    virtual void FollowLayoutScale(qreal) {}
 
     // The game's icon, one copy for every screen that shows it.
     void ShowGameIcon();

@@ -137,6 +137,17 @@ bool PicturesMade(const QWidget* window)
     });
 }
 
+ScreenWindow* MakePlayScreen()
+{
+    static pechi::RoundState round;
+    return new PlayScreen(round, QCoreApplication::applicationDirPath().toStdString(), [] { return 0.0; });
+}
+
+bool WholeOnScreen(const QWidget* window)
+{
+    return window->screen()->availableGeometry().contains(window->frameGeometry());
+}
+
 void CloseTunes()
 {
     pechi::sound::SendMci("close MainMidi");
@@ -161,6 +172,7 @@ private slots:
     void initTestCase();
     void WindowsFitAgainAsAtStartUp_data();
     void WindowsFitAgainAsAtStartUp();
+    void WindowsMadeLargerKeepFillingTheirWindow();
 };
 
 void RefitTests::initTestCase()
@@ -176,10 +188,6 @@ void RefitTests::WindowsFitAgainAsAtStartUp_data()
     QTest::addColumn<Qt::WindowState>("state");
     QTest::addColumn<Change>("change");
     QTest::addColumn<qreal>("scale");
-    const auto play = [] {
-        static pechi::RoundState round;
-        return new PlayScreen(round, QCoreApplication::applicationDirPath().toStdString(), [] { return 0.0; });
-    };
     const struct {
         const char* name;
         MakeScreen make;
@@ -195,12 +203,13 @@ void RefitTests::WindowsFitAgainAsAtStartUp_data()
          false},
         {"menu", [] { return new MenuScreen(QCoreApplication::applicationDirPath().toStdString()); }, false},
         {"how to play", [] { return new HowToPlayScreen; }, true},
-        {"play", play, true},
+        {"play", MakePlayScreen, true},
     };
     const struct {
         const char* name;
         Qt::WindowState state;
-    } states[] = {{"normal", Qt::WindowNoState}, {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
+    } states[] = {
+        {"normal", Qt::WindowNoState}, {"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
     // The scale the start-up's rule gives on the changed screen: the play screen, 642 x 498,
     // shows whole at 0.95 on 640 x 480, at 0.9 with a panel of 24, and at 0.95 on 640 x 480
     // at two screen pixels to a pixel (1280 x 960 of them).
@@ -268,7 +277,41 @@ void RefitTests::WindowsFitAgainAsAtStartUp()
     QTRY_VERIFY(PicturesMade(window.get()));
     QTRY_COMPARE(PiecesOf(window.get()), madeThere);
     if (state == Qt::WindowNoState)
-        QVERIFY2(target()->availableGeometry().contains(window->frameGeometry()), "the window is not whole on its screen");
+        QVERIFY2(WholeOnScreen(window.get()), "the window is not whole on its screen");
+    CloseTunes();
+    SetLayoutScale(1);
+}
+
+// A play screen the player dragged larger than its layout keeps filling its window when the
+// screen shrinks, the window as large as the screen's free area holds.
+void RefitTests::WindowsMadeLargerKeepFillingTheirWindow()
+{
+    SetMonitors(Before(Change::Shrink));
+    SetLayoutScale(LayoutScaleOn(*ScreenNamed("first")));
+    const std::unique_ptr<ScreenWindow> window(MakePlayScreen());
+    window->FitToScreenBy(LayoutScaleOn);
+    window->resize(1000, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    SetMonitors(After(Change::Shrink));
+    QTRY_COMPARE(LayoutScale(), 0.95);
+    const QSize frame = window->frameGeometry().size() - window->size();
+    QTRY_COMPARE(window->size(), ScreenNamed("first")->availableGeometry().size() - frame);
+    QTRY_VERIFY(PicturesMade(window.get()));
+    QVERIFY2(WholeOnScreen(window.get()), "the window is not whole on its screen");
+
+    // As the same window made on the small screen and given that size.
+    QStringList madeThere;
+    {
+        const std::unique_ptr<ScreenWindow> there(MakePlayScreen());
+        there->resize(window->size());
+        there->show();
+        QVERIFY(QTest::qWaitForWindowExposed(there.get()));
+        QTRY_VERIFY(PicturesMade(there.get()));
+        madeThere = PiecesOf(there.get());
+    }
+    QTRY_COMPARE(PiecesOf(window.get()), madeThere);
+    QVERIFY(qobject_cast<ScalableScreen*>(window.get())->Scale() > 0.95);
     CloseTunes();
     SetLayoutScale(1);
 }

@@ -158,18 +158,19 @@ TEST(ScreenFit, TheLayoutFollowsAChangedScreenByTheStartUpsRule)
         {"1920x1080 shrunk to 640x480", {{1920, 1080}, {}}, {{640, 480}, {}}, 1, 1, 0.95, true},
         {"640x480 grown to 1920x1080", {{640, 480}, {}}, {{1920, 1080}, {}}, 1, 1, 1, true},
         {"640x480 given a panel", {{640, 480}, {}}, {{640, 480}, QSize(640, 456)}, 1, 1, 0.8, true},
-        {"1920x1080 with a panel shrunk to 800x600", {{1920, 1080}, QSize(1920, 1040)}, {{800, 600}, QSize(800, 560)}, 1, 1,
-         1, true},
+        {"1920x1080 with a panel shrunk to 800x600", {{1920, 1080}, QSize(1920, 1040)}, {{800, 600}, QSize(800, 560)},
+         1, 1, 1, true},
         {"320x240 grown to 640x480", {{320, 240}, {}}, {{640, 480}, {}}, 1, 1, 0.95, true},
         {"1920x1080 asked 0.5 shrunk to 640x480", {{1920, 1080}, {}}, {{640, 480}, {}}, 1, 0.5, 0.5, true},
         {"1920x1080 asked 2 shrunk to 1366x768", {{1920, 1080}, {}}, {{1366, 768}, {}}, 1, 2, 0.75, false},
-        {"1920x1080 at 150 % shrunk to 1366x768 with a panel", {{1920, 1080}, {}}, {{1366, 768}, QSize(1366, 728)}, 1.5, 1,
-         0.9, false},
+        {"1920x1080 at 150 % shrunk to 1366x768 with a panel", {{1920, 1080}, {}}, {{1366, 768}, QSize(1366, 728)},
+         1.5, 1, 0.9, false},
         {"640x480 at 150 % grown to 1920x1080", {{640, 480}, {}}, {{1920, 1080}, {}}, 1.5, 1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        const FitScales atStart = FitScalesFor(AvailableArea(c.from.size, c.from.workArea), c.desktopScale, c.asked, Largest);
+        const FitScales atStart =
+            FitScalesFor(AvailableArea(c.from.size, c.from.workArea), c.desktopScale, c.asked, Largest);
         const qreal qtScale = atStart.qtFactor.value_or(c.asked) * c.desktopScale;
         const QSize area = AvailableArea(c.to.size, c.to.workArea);
         const qreal scale = LayoutScaleFor(area, qtScale, Largest, atStart.largestLayoutScale);
