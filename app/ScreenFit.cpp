@@ -1,10 +1,13 @@
 #include "ScreenFit.h"
 
-#include "FitScales.h"
-
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QList>
+#include <QScreen>
 #include <QSize>
+#include <QSizeF>
 #include <QtGlobal>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -99,6 +102,18 @@ xcb_atom_t WorkAreaAtom(xcb_connection_t* connection)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// Whether a window manager names a work area on the root window: it then leaves room for
+// panels, and draws frames.
+bool NamesAWorkArea(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t workAreaAtom = WorkAreaAtom(connection);
+    if (workAreaAtom == XCB_ATOM_NONE)
+        return false;
+    const auto workArea = Take(
+        xcb_get_property_reply(connection, AskProperty(connection, root, workAreaAtom, XCB_ATOM_CARDINAL), nullptr));
+    return WorkArea(workArea.get()).has_value();
+}
+
 // The scales that show the largest window whole on the root window's screen.
 FitScales FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, qreal globalFactor, QSize largestWindow)
 {
@@ -116,21 +131,11 @@ FitScales FitOnScreen(xcb_connection_t* connection, const xcb_screen_t* screen, 
                         largestWindow);
 }
 
-} // namespace
-
-qreal FitGameToScreen(QSize largestWindow)
+// The scales on the display's own screen, read before Qt connects; none where it cannot be
+// read.
+std::optional<FitScales> FitOnTheDisplay(qreal globalFactor, QSize largestWindow)
 {
-    // Scales set per screen are the user's exact wish, which the game leaves alone.
-    if (!WillUseX11() || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
-        return 1;
-    bool given = false;
-    qreal globalFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
-    if (!given)
-        globalFactor = 1;
-    else if (globalFactor <= 0)
-        return 1;
-
-    FitScales fit;
+    std::optional<FitScales> fit;
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (!xcb_connection_has_error(connection)) {
@@ -141,7 +146,57 @@ qreal FitGameToScreen(QSize largestWindow)
             fit = FitOnScreen(connection, screens.data, globalFactor, largestWindow);
     }
     xcb_disconnect(connection);
+    return fit;
+}
+
+// The part of a screen the game's windows may take, in the screen's own pixels.
+QSize AreaOf(const QScreen& screen)
+{
+    const QSize area = (QSizeF(screen.availableGeometry().size()) * screen.devicePixelRatio()).toSize();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return area;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    return AvailableArea(area, NamesAWorkArea(connection, root) ? std::optional<QSize>(area) : std::nullopt);
+}
+
+} // namespace
+
+ScreenFit::ScreenFit(QSize largestWindow) : largestWindow_(largestWindow)
+{
+    const bool perScreen = qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS");
+    if (perScreen) {
+        const QString asked = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS");
+        const ScreenFactors factors = SplitScreenFactors(asked);
+        if (factors.forQt != asked)
+            qputenv("QT_SCREEN_SCALE_FACTORS", factors.forQt.toLocal8Bit());
+        screenFactors_ = factors.asked;
+    }
+    bool given = false;
+    qreal globalFactor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+    if (!given)
+        globalFactor = 1;
+    else if (globalFactor <= 0) // no scale at all, which is Qt's to refuse
+        return;
+
+    FitScales fit{globalFactor < 1 ? std::optional<qreal>(1) : std::nullopt, std::min(qreal(1), globalFactor)};
+    // Scales set per screen are fitted screen by screen, once Qt has made them.
+    if (WillUseX11() && !perScreen)
+        fit = FitOnTheDisplay(globalFactor, largestWindow).value_or(fit);
     if (fit.qtFactor)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(*fit.qtFactor, 'g', 12));
-    return fit.layoutScale;
+    largestLayoutScale_ = fit.largestLayoutScale;
+}
+
+qreal ScreenFit::LayoutScaleOn(const QScreen& screen) const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto place = int(std::find(screens.begin(), screens.end(), &screen) - screens.begin());
+    const qreal largest = largestLayoutScale_ * FactorBelowOne(screenFactors_, screen.name(), place);
+    // The compositor places the windows and tells nothing of the screen's free area: the
+    // game is drawn as on a screen that holds it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return LayoutScaleFor(largestWindow_, 1, largestWindow_, largest);
+    return LayoutScaleFor(AreaOf(screen), screen.devicePixelRatio(), largestWindow_, largest);
 }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,18 @@ std::string AbsoluteFromEnvironment(const char* name)
     return value && value[0] == '/' ? value : "";
 }
 
+// The folder Qt itself falls back on for the session's runtime files where there is no
+// runtime folder, "runtime-" and the user's name in the temporary folder: the lock shares
+// it, so that one private folder stands in for the runtime folder, not two.
+std::string FallbackRuntimeFolder(const std::string& temp)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> names(16384);
+    getpwuid_r(geteuid(), &entry, names.data(), names.size(), &found);
+    return temp + "/runtime-" + (found ? std::string(found->pw_name) : std::to_string(geteuid()));
+}
+
 } // namespace
 
 std::optional<std::string> LockFolder()
@@ -35,8 +49,9 @@ std::optional<std::string> LockFolder()
     std::string temp = AbsoluteFromEnvironment("TMPDIR");
     if (temp.empty())
         temp = "/tmp";
-    const std::string own = temp + "/pechikoro-" + std::to_string(geteuid());
-    // Made private; one that someone else made first under this name is never used.
+    const std::string own = FallbackRuntimeFolder(temp);
+    // Made private, as Qt makes it; one that someone else made first under this name is
+    // never used.
     mkdir(own.c_str(), S_IRWXU);
     if (PrivateFolder(own))
         return own;

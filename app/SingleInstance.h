@@ -10,8 +10,9 @@ bool AnotherInstanceRuns();
 namespace SingleInstance {
 
 // The folder for the lock: the session's runtime folder when it is the user's own and
-// private, else a private folder of the game's own under the temporary folder. None when
-// neither can be had; then the game runs without a lock rather than not at all.
+// private, else the private folder under the temporary folder that Qt falls back on for it
+// (runtime-<user>). None when neither can be had; then the game runs without a lock rather
+// than not at all.
 std::optional<std::string> LockFolder();
 
 // A lock on a file, taken without waiting and held by the kernel for this open file until

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPixmapCache>
+#include <QScreen>
 
 #include <clocale>
 #include <cstring>
@@ -54,7 +55,7 @@ int main(int argc, char* argv[])
     if (AnotherInstanceRuns())
         return 0;
     GiveFreedMemoryBack();
-    SetLayoutScale(FitGameToScreen(PlayScreen::Layout.size()));
+    const ScreenFit fit(PlayScreen::Layout.size());
     QApplication app(argc, argv);
     UseUtf8CharacterSet();
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
@@ -65,7 +66,9 @@ int main(int argc, char* argv[])
     UseGameFonts();
     KeepFewPixmapsCached();
 
-    ScreenFlow screens(ProgramFolder());
+    // Every window fits itself again, and the layout's scale with it, when its screen changes.
+    SetLayoutScale(fit.LayoutScaleOn(*QGuiApplication::primaryScreen()));
+    ScreenFlow screens(ProgramFolder(), [&fit](const QScreen& screen) { return fit.LayoutScaleOn(screen); });
     screens.ShowTitle();
     StartSoundOnceTheTitleIsDrawn();
     Pads pads;

@@ -34,6 +34,12 @@ class PictureButton : public GameButton {
 public:
     PictureButton(const QPixmap& picture, const QString& word, QWidget* parent);
 
+    // A new picture, drawn at once: the same made for another scale.
+    void SetPicture(const QPixmap& picture)
+    {
+        picture_ = picture;
+        update();
+    }
     // For a button on a window that is closing for good: the picture is not drawn again.
     void ReleasePicture() { picture_ = QPixmap(); }
 

@@ -41,7 +41,7 @@ constexpr QRect Layout = FullSizeTwipRect(3615, 1575, 6705, 7440);
 
 } // namespace
 
-HowToPlayScreen::HowToPlayScreen() : ScalableScreen(Layout.size())
+HowToPlayScreen::HowToPlayScreen() : ScalableScreen(Layout)
 {
     setWindowTitle(QStringLiteral("あそびかた"));
     ShowGameIcon();

@@ -4,7 +4,7 @@
 #include "GameEnd.h"
 #include "ImageControl.h"
 #include "Message.h"
-#include "Pictures.h"
+#include "PictureBox.h"
 #include "Sound.h"
 #include "Twips.h"
 
@@ -12,31 +12,47 @@
 
 using pechi::sound::SendMci;
 
+namespace {
+
+// Where the layout puts the window at its own size.
+constexpr QRect Layout = FullSizeTwipRect(3615, 1620, 6705, 7455);
+
+} // namespace
+
 MenuScreen::MenuScreen(const std::string& programFolder)
-    : ScreenWindow(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint)
+    : ScalableScreen(Layout, Sizing::Fixed,
+                     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
     ShowGameIcon();
-    setGeometry(TwipRect(3615, 1620, 6705, 7455));
+    setGeometry(Scaled(Layout));
     setFixedSize(size());
-    SetBackground(pechi::pictures::Picture(QStringLiteral("MenuBackPicture")));
+    auto* background = new PictureBox(QPixmap(), this);
+    Place(background, QRect(QPoint(), Layout.size()));
+    ShowPicture(QStringLiteral("MenuBackPicture"), QSize(), background);
 
-    ImageControl(pechi::pictures::Picture(QStringLiteral("LogoPicture")), TwipRect(1320, 120, 4500, 1500), this);
+    QLabel* logo = ImageControl(QPixmap(), QRect(), this);
+    Place(logo, FullSizeTwipRect(1320, 120, 4500, 1500));
+    ShowPicture(QStringLiteral("LogoPicture"), QSize(), [logo](const QPixmap& picture) { logo->setPixmap(picture); });
 
     // Made in their tab order.
-    const auto button = [this](const char* name, const char* picture, const QString& word, QRect geometry) {
-        auto* b = new PictureButton(pechi::pictures::Picture(QString::fromLatin1(picture)), word, this);
+    const auto button = [this](const char* name, const char* picture, const QString& word, QRect fullSize) {
+        auto* b = new PictureButton(QPixmap(), word, this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(geometry);
+        Place(b, fullSize);
+        ShowPicture(QString::fromLatin1(picture), QSize(), [b](const QPixmap& shown) { b->SetPicture(shown); });
         return b;
     };
-    auto* kantanButton = button("kantanButton", "KantanButtonPicture", QStringLiteral("かんたん"), TwipRect(840, 1800, 3015, 735));
-    auto* futuuButton = button("futuuButton", "FutuuButtonPicture", QStringLiteral("ふつう"), TwipRect(3120, 2640, 3015, 735));
-    auto* taihenButton = button("taihenButton", "TaihenButtonPicture", QStringLiteral("たいへん"), TwipRect(840, 3480, 3015, 735));
-    auto* quitButton = button("quitButton", "OwariButtonPicture", QStringLiteral("おわり"), TwipRect(840, 5160, 3015, 735));
-    auto* howToPlayButton =
-        button("howToPlayButton", "AsobikataButtonPicture", QStringLiteral("あそびかた"), TwipRect(3120, 4320, 3015, 735));
+    auto* kantanButton =
+        button("kantanButton", "KantanButtonPicture", QStringLiteral("かんたん"), FullSizeTwipRect(840, 1800, 3015, 735));
+    auto* futuuButton =
+        button("futuuButton", "FutuuButtonPicture", QStringLiteral("ふつう"), FullSizeTwipRect(3120, 2640, 3015, 735));
+    auto* taihenButton =
+        button("taihenButton", "TaihenButtonPicture", QStringLiteral("たいへん"), FullSizeTwipRect(840, 3480, 3015, 735));
+    auto* quitButton =
+        button("quitButton", "OwariButtonPicture", QStringLiteral("おわり"), FullSizeTwipRect(840, 5160, 3015, 735));
+    auto* howToPlayButton = button("howToPlayButton", "AsobikataButtonPicture", QStringLiteral("あそびかた"),
+                                   FullSizeTwipRect(3120, 4320, 3015, 735));
 
     connect(kantanButton, &QPushButton::clicked, this, [this] { ChooseLevel(pechi::Kantan); });
     connect(futuuButton, &QPushButton::clicked, this, [this] { ChooseLevel(pechi::Futuu); });

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Level.h"
-#include "ScreenWindow.h"
+#include "ScalableScreen.h"
 
 #include <string>
 
 // The hub: the logo, the three levels, how to play, and quit, with the menu tune read from
 // the game's folder.
-class MenuScreen : public ScreenWindow {
+class MenuScreen : public ScalableScreen {
     Q_OBJECT
 public:
     explicit MenuScreen(const std::string& programFolder);

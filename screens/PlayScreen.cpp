@@ -44,7 +44,7 @@ void SetRunning(QTimer* timer, bool on)
 } // namespace
 
 PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolder, pechi::RandomSource random)
-    : ScalableScreen(Layout.size())
+    : ScalableScreen(Layout)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
     ShowGameIcon();

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(LayoutScale())
+ScalableScreen::ScalableScreen(QRect layout, Sizing sizing, Qt::WindowFlags flags)
+    : ScreenWindow(flags), layout_(layout), sizing_(sizing), scale_(LayoutScale())
 {
     // The window's own background is drawn by paintEvent, a band at a time.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -20,7 +21,7 @@ ScalableScreen::ScalableScreen(QSize fullSize) : fullSize_(fullSize), scale_(Lay
 
 void ScalableScreen::Place(QWidget* control, QRect fullSize, std::optional<QFont> font)
 {
-    pieces_.push_back({control, fullSize, std::move(font)});
+    pieces_.push_back({control, fullSize, std::move(font), LayoutScale()});
     Lay(pieces_.back());
 }
 
@@ -44,8 +45,8 @@ void ScalableScreen::Lay(const Piece& piece) const
     piece.control->setGeometry(Scaled(piece.fullSize, scale_).translated(origin));
     if (piece.font) {
         QFont font = *piece.font;
-        if (scale_ != LayoutScale())
-            font.setPointSizeF(font.pointSizeF() * scale_ / LayoutScale());
+        if (scale_ != piece.fontScale)
+            font.setPointSizeF(font.pointSizeF() * scale_ / piece.fontScale);
         piece.control->setFont(font);
     }
     if (auto* button = qobject_cast<GameButton*>(piece.control))
@@ -138,6 +139,7 @@ void ScalableScreen::LayOut(qreal scale, QPoint origin)
     origin_ = origin;
     for (const Piece& piece : pieces_)
         Lay(piece);
+    LaidOut();
     if (scale == from)
         return;
     // Decoding the pictures for a larger scale takes longer than a frame: the first frame at
@@ -163,15 +165,29 @@ void ScalableScreen::paintEvent(QPaintEvent* event)
 void ScalableScreen::resizeEvent(QResizeEvent* event)
 {
     ScreenWindow::resizeEvent(event);
-    // The window's own size, not the event's: when the window system reports several sizes
-    // at once (a window manager taking a maximised window out of maximised and on to full
-    // screen), the window takes the last of them at once but is told of it with the first,
-    // and hears of none after it.
+    FillWindow();
+}
+
+// The window's size at its layout's place at that scale: its edges are scaled, as the
+// screens place it.
+QSize ScalableScreen::LayoutSize(qreal scale) const { return Scaled(layout_, scale).size(); }
+
+void ScalableScreen::FillWindow()
+{
+    // The window's own size, not a resize event's: when the window system reports several
+    // sizes at once (a window manager taking a maximised window out of maximised and on to
+    // full screen), the window takes the last of them at once but is told of it with the
+    // first, and hears of none after it.
     const QSize window = size();
-    // Never smaller than the game's scale: a window made smaller than its layout cuts it.
-    const qreal fit = std::min(qreal(window.width()) / fullSize_.width(), qreal(window.height()) / fullSize_.height());
-    const qreal scale = std::max(LayoutScale(), fit);
-    const QSize drawn = Scaled(QRect(QPoint(), fullSize_), scale).size();
+    // At its layout's size the window is drawn at the game's scale, whatever the rounding of
+    // its edges; larger, at the largest scale that fits; never smaller than the game's: a
+    // window made smaller than its layout cuts it.
+    qreal scale = LayoutScale();
+    const QSize layoutSize = LayoutSize(scale);
+    if (window.width() > layoutSize.width() || window.height() > layoutSize.height())
+        scale = std::max(scale, std::min(qreal(window.width()) / layout_.width(),
+                                         qreal(window.height()) / layout_.height()));
+    const QSize drawn = Scaled(QRect(QPoint(), layout_.size()), scale).size();
     LayOut(scale, QPoint(std::max(0, (window.width() - drawn.width()) / 2),
                          std::max(0, (window.height() - drawn.height()) / 2)));
 }
@@ -179,11 +195,32 @@ void ScalableScreen::resizeEvent(QResizeEvent* event)
 void ScalableScreen::keyPressEvent(QKeyEvent* event)
 {
     // Keys come here that the focused control had no use for.
-    const bool toggle = event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen());
+    const bool toggle = sizing_ == Sizing::PlayerMayEnlarge &&
+                        (event->key() == Qt::Key_F11 || (event->key() == Qt::Key_Escape && isFullScreen()));
     if (!toggle) {
         ScreenWindow::keyPressEvent(event);
         return;
     }
     // Once a press: a held F11's repeats never come this far (HeldKeys).
     setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void ScalableScreen::FollowLayoutScale(qreal from)
+{
+    const QSize layoutSize = LayoutSize(LayoutScale());
+    if (sizing_ == Sizing::Fixed)
+        setFixedSize(layoutSize);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QSize before = LayoutSize(from);
+        // A window at its layout's size takes its new one; so does one the window system
+        // has cut, keeping its pixels while its screen's scale changed. One the player made
+        // larger keeps its size, as far as the screen's free area holds it.
+        if (width() <= before.width() && height() <= before.height()) {
+            resize(layoutSize);
+        } else {
+            const QSize frame = frameGeometry().size() - size();
+            resize(size().boundedTo(screen()->availableGeometry().size() - frame).expandedTo(layoutSize));
+        }
+    }
+    FillWindow();
 }

@@ -12,17 +12,23 @@
 
 class PictureBox;
 
-// A screen that the player may make larger than its layout: maximised, resized, or full
-// screen (F11, or the window manager's own command). It then draws its whole layout at the
-// largest scale that fits, centred on the window's own background, its fonts, pictures and
-// button edges with it; at its layout's size it is drawn at the game's scale, as the screens
-// of fixed size are. F11 again, or Escape, leaves full screen. Nothing of the size outlives
+// Whether the player may make a screen larger than its layout.
+enum class Sizing { Fixed, PlayerMayEnlarge };
+
+// A screen laid out from its layout at its own size, which it draws at any scale: at the
+// game's, and again at the new one when the game's scale changes with the screen.
+//
+// One that the player may make larger than its layout (maximised, resized, or full screen
+// by F11 or the window manager's own command) then draws its whole layout at the largest
+// scale that fits, centred on the window's own background, its fonts, pictures and button
+// edges with it; at its layout's size it is drawn at the game's scale, as the screens of
+// fixed size are. F11 again, or Escape, leaves full screen. Nothing of the size outlives
 // the window.
 class ScalableScreen : public ScreenWindow {
     Q_OBJECT
 public:
-    // fullSize: the window's client area in the layout, at the layout's own size.
-    explicit ScalableScreen(QSize fullSize);
+    // layout: the window's client area in the layout, at the layout's own size.
+    explicit ScalableScreen(QRect layout, Sizing sizing = Sizing::PlayerMayEnlarge, Qt::WindowFlags flags = {});
 
     // The scale the layout is drawn at now.
     qreal Scale() const { return scale_; }
@@ -41,17 +47,22 @@ protected:
     // pictures of their own.
     void ShowPicture(const QString& name, QSize shown, PictureBox* box, std::vector<QRect> covered = {});
 
+    // Runs each time the layout is laid out anew: for what a screen sizes by its content.
+    virtual void LaidOut() {}
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A window closing for good: its pictures are not drawn again.
     void ReleasePictures() override;
+    void FollowLayoutScale(qreal from) override;
 
 private:
     struct Piece {
         QWidget* control;
         QRect fullSize;
-        std::optional<QFont> font; // at the game's scale
+        std::optional<QFont> font; // at fontScale, the game's scale when it was placed
+        qreal fontScale;
     };
     struct ShownPicture {
         QString name;
@@ -63,6 +74,8 @@ private:
         bool stretched;
     };
 
+    QSize LayoutSize(qreal scale) const;
+    void FillWindow();
     void LayOut(qreal scale, QPoint origin);
     void Lay(const Piece& piece) const;
     void Show(ShownPicture& picture) const;
@@ -71,7 +84,8 @@ private:
     void ShowPictures(qreal from);
     void ShowCrispPictures();
 
-    QSize fullSize_;
+    QRect layout_;
+    Sizing sizing_;
     qreal scale_;
     QPoint origin_;
     std::vector<Piece> pieces_;

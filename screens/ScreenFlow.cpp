@@ -22,13 +22,23 @@ pechi::RandomSource ClockSeededRandom()
 
 } // namespace
 
-ScreenFlow::ScreenFlow(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+ScreenFlow::ScreenFlow(std::string programFolder, LayoutScaleRule layoutScaleRule)
+    : programFolder_(std::move(programFolder)), layoutScaleRule_(std::move(layoutScaleRule))
+{
+}
+
+void ScreenFlow::Show(ScreenWindow* screen)
+{
+    if (layoutScaleRule_)
+        screen->FitToScreenBy(layoutScaleRule_);
+    screen->show();
+}
 
 void ScreenFlow::ShowTitle()
 {
     auto* title = new TitleScreen;
     connect(title, &TitleScreen::Done, this, &ScreenFlow::ShowMenu);
-    title->show();
+    Show(title);
 }
 
 void ScreenFlow::ShowMenu()
@@ -36,14 +46,14 @@ void ScreenFlow::ShowMenu()
     auto* menu = new MenuScreen(programFolder_);
     connect(menu, &MenuScreen::LevelChosen, this, &ScreenFlow::PlayLevel);
     connect(menu, &MenuScreen::HowToPlayChosen, this, &ScreenFlow::ShowHowToPlay);
-    menu->show();
+    Show(menu);
 }
 
 void ScreenFlow::ShowHowToPlay()
 {
     auto* howToPlay = new HowToPlayScreen;
     connect(howToPlay, &HowToPlayScreen::BackChosen, this, &ScreenFlow::ShowMenu);
-    howToPlay->show();
+    Show(howToPlay);
 }
 
 void ScreenFlow::PlayLevel(const pechi::Level& level)
@@ -55,7 +65,7 @@ void ScreenFlow::PlayLevel(const pechi::Level& level)
     });
     play->SetMoleInterval(level.MoleIntervalMs);
     play->SetLevelName(QString::fromUtf8(level.Name.data(), qsizetype(level.Name.size())));
-    play->show();
+    Show(play);
     round_.TimeLeft = level.TimeLimit;
     play->ShowMessage(std::string(level.IntroMessage));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Round.h"
+#include "ScreenWindow.h"
 
 #include <QObject>
 
@@ -17,8 +18,9 @@ struct Level;
 class ScreenFlow : public QObject {
     Q_OBJECT
 public:
-    // The tunes are read from programFolder.
-    explicit ScreenFlow(std::string programFolder);
+    // The tunes are read from programFolder. With a rule for the layout's scale on a screen,
+    // every screen fits itself again by it whenever its screen changes under it.
+    explicit ScreenFlow(std::string programFolder, LayoutScaleRule layoutScaleRule = {});
 
     void ShowTitle();
     void ShowMenu();
@@ -30,7 +32,10 @@ public:
     void UseRandomSource(pechi::RandomSource source) { random_ = std::move(source); }
 
 private:
+    void Show(ScreenWindow* screen);
+
     std::string programFolder_;
+    LayoutScaleRule layoutScaleRule_;
     pechi::RoundState round_;
     pechi::RandomSource random_;
 };

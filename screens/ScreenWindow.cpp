@@ -3,9 +3,10 @@
 #include "FixedSizeHint.h"
 #include "GameButton.h"
 #include "HeldKeys.h"
+#include "GameEnd.h"
 #include "PictureBox.h"
 #include "Pictures.h"
-#include "GameEnd.h"
+#include "Twips.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -14,12 +15,16 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 QPointer<ScreenWindow> current;
+// The screen the game's layout scale was last fitted to; none before the first window,
+// whose scale start-up has fitted to the screen it opens on.
+QPointer<QScreen> fittedScreen;
 }
 
 void PlaceOnScreen(QWidget* window)
@@ -110,6 +115,19 @@ void ScreenWindow::closeEvent(QCloseEvent* event)
 void ScreenWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
+        if (layoutScaleRule_ && !followed_) {
+            connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+                FollowScreen(screen);
+                QueueFit();
+            });
+            FollowScreen(screen());
+            if (!fittedScreen)
+                fittedScreen = screen();
+            // Opened on another screen than the last window was on: laid out for this one
+            // before it is first drawn.
+            if (fittedScreen != screen())
+                FitToScreen();
+        }
         PlaceOnScreen(this);
         if (minimumSize() == maximumSize())
             AdvertiseFixedSize(windowHandle());
@@ -117,11 +135,46 @@ void ScreenWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void ScreenWindow::SetBackground(const QPixmap& picture)
+void ScreenWindow::FollowScreen(QScreen* screen)
 {
-    auto* background = new PictureBox(picture, this);
-    background->setGeometry(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()));
-    background->lower();
+    if (followed_)
+        disconnect(followed_, nullptr, this, nullptr);
+    followed_ = screen;
+    if (!screen)
+        return;
+    connect(screen, &QScreen::geometryChanged, this, &ScreenWindow::QueueFit);
+    connect(screen, &QScreen::availableGeometryChanged, this, &ScreenWindow::QueueFit);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ScreenWindow::QueueFit);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ScreenWindow::QueueFit);
+}
+
+// A change of screen comes as several signals, and Qt finishes taking it in after them:
+// the window fits itself once, after all of them.
+void ScreenWindow::QueueFit()
+{
+    if (fitQueued_)
+        return;
+    fitQueued_ = true;
+    QMetaObject::invokeMethod(this, &ScreenWindow::FitToScreen, Qt::QueuedConnection);
+}
+
+void ScreenWindow::FitToScreen()
+{
+    fitQueued_ = false;
+    if (closed_)
+        return;
+    fittedScreen = screen();
+    const qreal from = LayoutScale();
+    SetLayoutScale(layoutScaleRule_(*fittedScreen));
+    FollowLayoutScale(from);
+    // A maximised or full-screen window is the window manager's to fit.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Moved to a monitor of another scale, the window keeps its size in the old one's
+    // pixels on X11, its layout cut: it is given its size again in the new one's.
+    if (QWindow* window = windowHandle(); window && window->geometry().size() != size())
+        window->resize(size());
+    PlaceOnScreen(this);
 }
 
 void ScreenWindow::ShowGameIcon()

@@ -2,7 +2,7 @@
 
 #include "Fonts.h"
 #include "ImageControl.h"
-#include "Pictures.h"
+#include "PictureBox.h"
 #include "Twips.h"
 
 #include <QLabel>
@@ -10,28 +10,43 @@
 
 #include <algorithm>
 
+namespace {
+
+// Where the layout puts the window at its own size.
+constexpr QRect Layout = FullSizeTwipRect(3975, 3045, 6000, 4410);
+
+} // namespace
+
 TitleScreen::TitleScreen()
-    : ScreenWindow(Qt::SplashScreen | Qt::FramelessWindowHint)
+    : ScalableScreen(Layout, Sizing::Fixed, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("ぺちころ"));
-    setGeometry(TwipRect(3975, 3045, 6000, 4410));
+    setGeometry(Scaled(Layout));
     setFixedSize(size());
-    SetBackground(pechi::pictures::Picture(QStringLiteral("TitleBackPicture")));
+    auto* background = new PictureBox(QPixmap(), this);
+    Place(background, QRect(QPoint(), Layout.size()));
+    ShowPicture(QStringLiteral("TitleBackPicture"), QSize(), background);
 
-    ImageControl(pechi::pictures::Picture(QStringLiteral("LogoPicture")), TwipRect(840, 240, 4500, 1500), this);
+    QLabel* logo = ImageControl(QPixmap(), QRect(), this);
+    Place(logo, FullSizeTwipRect(840, 240, 4500, 1500));
+    ShowPicture(QStringLiteral("LogoPicture"), QSize(), [logo](const QPixmap& picture) { logo->setPixmap(picture); });
 
-    auto* creditLabel = new QLabel(QStringLiteral("Presented by zuppo"), this);
-    creditLabel->setGeometry(TwipRect(720, 1800, 4695, 615));
-    creditLabel->setFont(GameFont(Face::Proportional, 26.25, true, true));
+    creditLabel = new QLabel(QStringLiteral("Presented by zuppo"), this);
     creditLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Our gothic runs a little wider than the one the title was laid out in: never cut the line.
-    creditLabel->resize(std::max(creditLabel->width(), creditLabel->sizeHint().width()), creditLabel->height());
+    Place(creditLabel, FullSizeTwipRect(720, 1800, 4695, 615), GameFont(Face::Proportional, 26.25, true, true));
+    LaidOut();
 
     menuTimer = new QTimer(this);
     menuTimer->setObjectName(QStringLiteral("menuTimer"));
     menuTimer->setInterval(1000);
     connect(menuTimer, &QTimer::timeout, this, &TitleScreen::Leave);
     menuTimer->start();
+}
+
+void TitleScreen::LaidOut()
+{
+    // Our gothic runs a little wider than the one the title was laid out in: never cut the line.
+    creditLabel->resize(std::max(creditLabel->width(), creditLabel->sizeHint().width()), creditLabel->height());
 }
 
 void TitleScreen::Leave()

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ScreenWindow.h"
+#include "ScalableScreen.h"
 
+class QLabel;
 class QTimer;
 
 // The splash: the logo for one second, then the menu.
-class TitleScreen : public ScreenWindow {
+class TitleScreen : public ScalableScreen {
     Q_OBJECT
 public:
     TitleScreen();
@@ -14,8 +15,12 @@ signals:
     // The second is up and the title has gone.
     void Done();
 
+protected:
+    void LaidOut() override;
+
 private:
     void Leave();
 
+    QLabel* creditLabel = nullptr;
     QTimer* menuTimer;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +68,8 @@ protected:
         chmod(path.c_str(), mode);
         return path;
     }
-    std::string OwnFolder() { return Path(work_.path()) + "/pechikoro-" + std::to_string(geteuid()); }
+    // The folder Qt falls back on for the runtime folder, which the lock shares.
+    std::string OwnFolder() { return Path(work_.path()) + "/runtime-" + getpwuid(geteuid())->pw_name; }
 
     QTemporaryDir work_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -177,6 +180,15 @@ TEST_F(LockEnvironment, WithoutARuntimeFolderTheGameMakesItsOwnPrivateFolder)
     }
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(LockFolder(), OwnFolder());
+}
+
+// Qt writes its own runtime files where the session has no runtime folder into one it makes
+// for itself: the lock goes there too, and no second folder is left behind.
+TEST_F(LockEnvironment, WithoutARuntimeFolderTheLockSharesQtsFallbackFolder)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(LockFolder(), Path(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)));
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 TEST_F(LockEnvironment, AFolderUnderTheGamesNameThatIsNotOursIsNeverUsed)

@@ -4,7 +4,8 @@
 # every window (title, menu, how to play, play, a message box) shows whole on the screen's
 # work area, at its layout's size at the scale the game draws at. On 640×480 at 125 % the
 # game scales itself down to one screen pixel to a pixel and draws its layout smaller; on
-# 1366×768 at 150 % with a panel it scales itself down to 125 %. Message boxes are centred
+# 1366×768 at 150 % with a panel it scales itself down to 125 %; asked for 50 %, it draws
+# its layout at half its size at one screen pixel to a pixel. Message boxes are centred
 # over the play screen and drawn when seen, and the menu and the boxes offer the window
 # manager no resizing. A screenshot of each play screen goes to the folder given. The
 # scales for every other screen are worked out in tests/app/ScreenFitTests.cpp; the windows
@@ -134,3 +135,5 @@ on_screen() {
 
 on_screen 640x480 1 "Xft.dpi:	120" 0,24,640,456 0.8
 on_screen 1366x768 1.5 - 0,24,1366,728 1.25
+# Below one screen pixel to a pixel, which Qt cannot draw: the layout is drawn at half.
+on_screen 1024x768 0.5 - - 0.5
