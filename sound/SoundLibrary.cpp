@@ -37,8 +37,8 @@ std::optional<SoundLibrary> Open()
     void* mixer = OpenLibrary(MixerFile);
     if (!mixer)
         return std::nullopt;
-    const sdl::Library* sdl = sdl::Library::Load();
-    if (!sdl) {
+    const sdl::Library* sdlLibrary = sdl::Library::Load();
+    if (!sdlLibrary) {
         qCWarning(lcSound) << "no audio:" << sdl::Library::Trouble().c_str();
         return std::nullopt;
     }
@@ -46,7 +46,7 @@ std::optional<SoundLibrary> Open()
     if (!synth)
         return std::nullopt;
     SoundLibrary found{};
-    found.Sdl = sdl;
+    found.Sdl = sdlLibrary;
 #define PECHI_FIND(library, function) && Find(library, #function, found.function)
     const bool all = true PECHI_SOUND_FUNCTIONS(PECHI_FIND);
 #undef PECHI_FIND
