@@ -29,16 +29,16 @@ TEST(Sdl, LeavesCtrlCAndAPoliteKillToTheGame)
     const Library* sdl = Library::Load();
     ASSERT_NE(sdl, nullptr) << Library::Trouble();
     EXPECT_EQ(Library::Load(), sdl) << "every part of the game shares one SDL";
-    const int signals[] = {SIGINT, SIGTERM};
+    const int stopSignals[] = {SIGINT, SIGTERM};
     struct sigaction before[2] {};
     for (int i = 0; i < 2; ++i)
-        sigaction(signals[i], nullptr, &before[i]);
+        sigaction(stopSignals[i], nullptr, &before[i]);
     const std::lock_guard subsystems(pechi::sdl::SubsystemLock());
     ASSERT_EQ(sdl->SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << sdl->SDL_GetError();
     for (int i = 0; i < 2; ++i) {
         struct sigaction after {};
-        sigaction(signals[i], nullptr, &after);
-        EXPECT_EQ(after.sa_handler, before[i].sa_handler) << strsignal(signals[i]);
+        sigaction(stopSignals[i], nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before[i].sa_handler) << strsignal(stopSignals[i]);
     }
     sdl->SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Sound.h>
+
 #include <optional>
 #include <string>
 
