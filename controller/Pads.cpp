@@ -1,7 +1,7 @@
 #include "Pads.h"
 
-#include "PadLibrary.h"
 #include "PadLog.h"
+#include "SdlLibrary.h"
 #include "SdlSubsystems.h"
 
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <mutex>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPads, "pechi.controller", QtCriticalMsg)
 
 namespace {
 
@@ -101,8 +103,12 @@ void Pads::Start()
         return;
     if (inputWatch_ < 0)
         WatchInputFolder();
-    if (!AnyDeviceReadable() || !(sdl_ = PadLibrary::Load()))
+    if (!AnyDeviceReadable())
         return;
+    if (!(sdl_ = pechi::sdl::Library::Load())) {
+        qCWarning(lcPads) << "no controllers:" << pechi::sdl::Library::Trouble().c_str();
+        return;
+    }
     std::unique_lock subsystems(pechi::sdl::SubsystemLock(), std::try_to_lock);
     if (!subsystems) {
         // The sound thread is starting SDL's audio, which a sound server may make slow.
@@ -130,10 +136,6 @@ bool Pads::AnyDeviceReadable() const
 
 bool Pads::StartSdl()
 {
-    sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL's own drivers for some pads (HIDAPI) start a thread of their own to set their
-    // lights and rumble; the kernel's drivers serve those pads as well, and start none.
-    sdl_->SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     if (sdl_->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         return true;
     qCWarning(lcPads) << "no controllers:" << sdl_->SDL_GetError();

@@ -10,8 +10,11 @@
 
 class QSocketNotifier;
 class QTimer;
-struct PadLibrary;
 struct _SDL_GameController;
+
+namespace pechi::sdl {
+struct Library;
+}
 
 // The game controllers on this machine, known through SDL's game controller support (its
 // database of the pads' layouts), given to the game as the keys they stand for: the d-pad
@@ -54,7 +57,7 @@ private:
     void Tilt(int pad, int axis, int value);
 
     QString inputFolder_;
-    const PadLibrary* sdl_ = nullptr;
+    const pechi::sdl::Library* sdl_ = nullptr;
     bool started_ = false;
     QTimer* startAgain_;
     int inputWatch_ = -1;

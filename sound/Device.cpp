@@ -49,26 +49,18 @@ bool Device::Open(const SoundLibrary& sound, Music* music, Rest rest)
     sound_ = &sound;
     music_ = music;
     rest_ = rest;
+    // The stream's name and role for the sound server are among SDL's hints (SdlLibrary.cpp).
     std::unique_lock subsystems(sdl::SubsystemLock());
-    // SDL's own SIGINT/SIGTERM handlers only queue an event that this game never reads,
-    // which would leave it deaf to Ctrl-C and to a polite kill.
-    sound.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // How the sound server lists the game's stream. SDL 2.26 hands the names to PulseAudio
-    // and PipeWire, but the role to PipeWire only; the rest comes from PULSE_PROP (see
-    // SoundThread::Start()).
-    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "ぺちころ");
-    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "ぺちころ");
-    sound.SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
-    if (sound.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        qCWarning(lcSound) << "no audio:" << sound.SDL_GetError();
+    if (sound.Sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qCWarning(lcSound) << "no audio:" << sound.Sdl->SDL_GetError();
         return false;
     }
     subsystems.unlock();
     if (OpenDevice())
         return true;
-    qCWarning(lcSound) << "cannot open the audio device:" << sound.SDL_GetError();
+    qCWarning(lcSound) << "cannot open the audio device:" << sound.Sdl->SDL_GetError();
     subsystems.lock();
-    sound.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sound.Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -100,7 +92,7 @@ bool Device::Resume()
         return true;
     }
     if (!std::exchange(lostLogged_, true))
-        qCWarning(lcSound) << "cannot open the audio device again:" << sound_->SDL_GetError();
+        qCWarning(lcSound) << "cannot open the audio device again:" << sound_->Sdl->SDL_GetError();
     reopenAfter_ = reopenAfter_ == NotReopening ? ReopenFirst : std::min(2 * reopenAfter_, ReopenAtMost);
     return false;
 }
@@ -143,9 +135,9 @@ bool Device::Lost()
 {
     bool lost = false;
     SDL_Event event;
-    while (sound_->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
+    while (sound_->Sdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
         if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture &&
-            sound_->SDL_GetAudioDeviceStatus(event.adevice.which) == SDL_AUDIO_STOPPED)
+            sound_->Sdl->SDL_GetAudioDeviceStatus(event.adevice.which) == SDL_AUDIO_STOPPED)
             lost = true;
     return lost;
 }
@@ -170,7 +162,7 @@ void Device::Close()
     if (running_)
         CloseDevice();
     const std::lock_guard subsystems(sdl::SubsystemLock());
-    sound_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sound_->Sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace pechi::sound

@@ -20,14 +20,14 @@ void EffectChannel::Play(const SoundLibrary& sound, const std::string& path)
         Free(sound);
         path_ = path;
         if (const auto bytes = ReadEffect(path)) {
-            chunk_ = sound.Mix_LoadWAV_RW(sound.SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+            chunk_ = sound.Mix_LoadWAV_RW(sound.Sdl->SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
             if (!chunk_)
-                qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sound.SDL_GetError();
+                qCWarning(lcSound) << "cannot decode effect" << path.c_str() << ":" << sound.Sdl->SDL_GetError();
         }
     }
     if (!chunk_ || sound.Mix_PlayChannel(Channel, chunk_, 0) < 0) {
         if (chunk_)
-            qCWarning(lcSound) << "cannot play effect:" << sound.SDL_GetError();
+            qCWarning(lcSound) << "cannot play effect:" << sound.Sdl->SDL_GetError();
         sound.Mix_HaltChannel(Channel);
     }
 }

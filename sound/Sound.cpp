@@ -1,42 +1,21 @@
 #include "Sound.h"
-#include "SoundProbe.h"
 
+#include "Channels.h"
 #include "MciCommand.h"
 #include "SoundFiles.h"
 #include "SoundLog.h"
 #include "SoundThread.h"
 
 #include <exception>
-#include <map>
 
 Q_LOGGING_CATEGORY(lcSound, "pechi.sound", QtCriticalMsg)
 
 namespace pechi::sound {
 namespace {
 
-using Command = SoundThread::Command;
-
-struct Tune {
-    std::string Alias;
-    std::string Path;
-    int Id;
-};
-
-// The user-interface thread's side of the layer: the open tunes by alias key, and which of
-// them was played last.
-struct Channels {
-    std::map<std::string, Tune> Open;
-    std::string Playing;
-    std::uint64_t PlaySerial = 0;
-    int LastId = 0;
-    std::string EffectFolder;
-};
-
-// Never destroyed, like the sound thread (Sound.h).
 Channels& State()
 {
-    static Channels* channels = new Channels;
-    return *channels;
+    return Channels::Instance();
 }
 
 SoundThread& Started()
@@ -65,8 +44,10 @@ MciResult OpenTune(const MciCommand& command)
     if (!bytes)
         return MciResult::FileError;
     const int id = ++State().LastId;
-    Started().Push({.What = Command::Kind::Open, .Tune = id, .Bytes = std::move(*bytes), .Path = SoundFontOf(command.Path)});
-    State().Open.emplace(key, Tune{command.Alias, command.Path, id});
+    Started().Push({.CarryOut = [id, tune = std::move(*bytes), soundFont = SoundFontOf(command.Path)](SoundThread& sound) mutable {
+        sound.OpenTune(id, std::move(tune), std::move(soundFont));
+    }});
+    State().Open.emplace(key, Channels::Tune{command.Alias, command.Path, id});
     return MciResult::Ok;
 }
 
@@ -75,7 +56,7 @@ MciResult PlayTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Started().Push({.What = Command::Kind::Play, .Tune = tune->second.Id, .Serial = ++State().PlaySerial});
+    Started().Push({.CarryOut = [id = tune->second.Id, serial = ++State().PlaySerial](SoundThread& sound) { sound.PlayTune(id, serial); }});
     State().Playing = key;
     return MciResult::Ok;
 }
@@ -85,7 +66,7 @@ MciResult CloseTune(const std::string& key)
     const auto tune = State().Open.find(key);
     if (tune == State().Open.end())
         return MciResult::NotOpen;
-    Started().Push({.What = Command::Kind::Close, .Tune = tune->second.Id});
+    Started().Push({.CarryOut = [id = tune->second.Id](SoundThread& sound) { sound.CloseTune(id); }});
     if (State().Playing == key)
         State().Playing.clear();
     State().Open.erase(tune);
@@ -131,7 +112,8 @@ MciResult SendMci(const std::string& command)
 void PlayEffect(const std::string& fileName)
 {
     try {
-        Started().Push({.What = Command::Kind::Effect, .Path = State().EffectFolder + fileName});
+        Started().Push({.CarryOut = [path = State().EffectFolder + fileName](SoundThread& sound) { sound.PlayEffect(path); },
+                        .Effect = true});
     } catch (const std::exception& error) {
         qCWarning(lcSound) << "effect failed:" << fileName.c_str() << ":" << error.what();
     }
@@ -142,41 +124,6 @@ void Shutdown()
     SoundThread::Instance().Shutdown();
     State().Open.clear();
     State().Playing.clear();
-}
-
-bool DeviceOpen()
-{
-    SoundThread& thread = Started();
-    thread.Settle();
-    return thread.Now() == SoundThread::State::Open;
-}
-
-std::optional<std::string> OpenPath(const std::string& alias)
-{
-    const auto tune = State().Open.find(AliasKey(alias));
-    if (tune == State().Open.end())
-        return std::nullopt;
-    return tune->second.Path;
-}
-
-std::string PlayingAlias()
-{
-    const auto tune = State().Open.find(State().Playing);
-    const SoundThread& thread = SoundThread::Instance();
-    if (tune == State().Open.end() || thread.Now() == SoundThread::State::Silent ||
-        thread.Now() == SoundThread::State::Closed || thread.Ended() == State().PlaySerial)
-        return {};
-    return tune->second.Alias;
-}
-
-std::string EffectFolder()
-{
-    return State().EffectFolder;
-}
-
-std::string PlayingEffect()
-{
-    return SoundThread::Instance().EffectSounding();
 }
 
 } // namespace pechi::sound

@@ -9,7 +9,6 @@
 namespace pechi::sound {
 namespace {
 
-constexpr const char* SdlFile = "libSDL2-2.0.so.0";
 constexpr const char* MixerFile = "libSDL2_mixer-2.0.so.0";
 constexpr const char* SynthFile = "libfluidsynth.so.3";
 constexpr const char* OpenMpFile = "libgomp.so.1";
@@ -36,11 +35,18 @@ std::optional<SoundLibrary> Open()
 {
     // The mixer first: loading it brings in the very SDL and FluidSynth it was built against.
     void* mixer = OpenLibrary(MixerFile);
-    void* sdl = mixer ? OpenLibrary(SdlFile) : nullptr;
-    void* synth = sdl ? OpenLibrary(SynthFile) : nullptr;
+    if (!mixer)
+        return std::nullopt;
+    const sdl::Library* sdlLibrary = sdl::Library::Load();
+    if (!sdlLibrary) {
+        qCWarning(lcSound) << "no audio:" << sdl::Library::Trouble().c_str();
+        return std::nullopt;
+    }
+    void* synth = OpenLibrary(SynthFile);
     if (!synth)
         return std::nullopt;
     SoundLibrary found{};
+    found.Sdl = sdlLibrary;
 #define PECHI_FIND(library, function) && Find(library, #function, found.function)
     const bool all = true PECHI_SOUND_FUNCTIONS(PECHI_FIND);
 #undef PECHI_FIND

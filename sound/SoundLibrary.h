@@ -1,19 +1,13 @@
 #pragma once
 
-#include <SDL.h>
+#include "SdlLibrary.h"
+
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
 
-// Every function the game calls in SDL, SDL2_mixer and FluidSynth, with the library
-// that holds it.
+// Every function the game calls in SDL2_mixer and FluidSynth, with the library that holds
+// it; SDL's own are in SdlLibrary.h.
 #define PECHI_SOUND_FUNCTIONS(F)         \
-    F(sdl, SDL_SetHint)                  \
-    F(sdl, SDL_InitSubSystem)            \
-    F(sdl, SDL_QuitSubSystem)            \
-    F(sdl, SDL_GetError)                 \
-    F(sdl, SDL_RWFromConstMem)           \
-    F(sdl, SDL_PeepEvents)               \
-    F(sdl, SDL_GetAudioDeviceStatus)     \
     F(mixer, Mix_OpenAudioDevice)        \
     F(mixer, Mix_CloseAudio)             \
     F(mixer, Mix_AllocateChannels)       \
@@ -41,13 +35,15 @@
 
 namespace pechi::sound {
 
-// SDL, SDL2_mixer and FluidSynth, opened by the sound thread when the game starts instead
-// of being linked to it. The mixer and the synthesiser bring some forty libraries with
-// them; linked, they are loaded before the title can show and make it come up about 30 ms
-// later. Opened on their own (not into the program's global symbol scope), they also
-// cannot shadow a symbol that Qt or its libraries look up. FluidSynth is the very library
-// the mixer is linked to, so there is one copy of it in the process.
+// SDL2_mixer and FluidSynth, opened by the sound thread when the game starts instead of
+// being linked to it, as SDL is (SdlLibrary.h). The mixer and the synthesiser bring some
+// forty libraries with them; linked, they are loaded before the title can show and make it
+// come up about 30 ms later. Opened on their own (not into the program's global symbol
+// scope), they also cannot shadow a symbol that Qt or its libraries look up. FluidSynth is
+// the very library the mixer is linked to, and SDL the very one the controllers use, so
+// there is one copy of each in the process.
 struct SoundLibrary {
+    const sdl::Library* Sdl = nullptr;
 #define PECHI_SOUND_FUNCTION(library, function) decltype(&::function) function;
     PECHI_SOUND_FUNCTIONS(PECHI_SOUND_FUNCTION)
 #undef PECHI_SOUND_FUNCTION
@@ -58,8 +54,8 @@ struct SoundLibrary {
     unsigned (*g_log_set_handler)(const char* domain, int levels, GLogHandler handler, void* data);
     void (*g_log_remove_handler)(const char* domain, unsigned handler);
 
-    // The libraries, opened once; nullptr (and the reason in the sound log) when they
-    // are missing or lack a function the game calls.
+    // The libraries, SDL among them, opened once; nullptr (and the reason in the sound
+    // log) when they are missing or lack a function the game calls.
     static const SoundLibrary* Load();
 };
 

@@ -3,9 +3,8 @@
 // - The user-interface thread calls the layer (Sound.cpp). It parses commands, keeps the
 //   alias table and hands commands to the sound thread through a short queue; the only
 //   lock it takes is the queue's, which nobody holds for longer than a push or a pop. It
-//   waits for the sound thread only in Settle() (tests and diagnostics) and in
-//   Shutdown(), there for at most ShutdownBound. It never calls the mixer or the
-//   synthesiser.
+//   waits for the sound thread only in Shutdown(), for at most ShutdownBound. It never
+//   calls the mixer or the synthesiser.
 // - The sound thread starts at Start(). It opens the libraries, makes the one synthesiser
 //   and opens the audio device (which may hang on a sound server that never answers:
 //   nothing else waits for it), and then carries out the commands in order: those that
@@ -37,7 +36,6 @@ namespace pechi::sound {
 namespace {
 
 constexpr auto ShutdownBound = std::chrono::milliseconds(500);
-constexpr auto SettleBound = std::chrono::seconds(10);
 
 // Why the sound thread has not ended in time, by its stage.
 constexpr const char* StillBusy[] = {
@@ -94,31 +92,11 @@ void SoundThread::Push(Command command)
     assert(On(Role::UserInterface));
     {
         const std::lock_guard guard(lock_);
-        // A new effect cuts the last one anyway: effects that pile up while the device
-        // is not there yet are one.
-        if (command.What == Command::Kind::Effect && !commands_.empty() &&
-            commands_.back().What == Command::Kind::Effect)
+        if (command.Effect && !commands_.empty() && commands_.back().Effect)
             commands_.pop_back();
         commands_.push_back(std::move(command));
-        idle_ = false;
     }
     changed_.notify_all();
-}
-
-std::string SoundThread::EffectSounding()
-{
-    Settle();
-    const std::lock_guard guard(lock_);
-    return state_.load() == State::Open ? effectSounding_ : std::string{};
-}
-
-void SoundThread::Settle()
-{
-    if (!started_)
-        return;
-    Push({.What = Command::Kind::AskEffect});
-    std::unique_lock guard(lock_);
-    changed_.wait_for(guard, SettleBound, [this] { return idle_ || finished_; });
 }
 
 void SoundThread::Shutdown()
@@ -183,10 +161,6 @@ void SoundThread::Serve()
 {
     for (;;) {
         std::unique_lock guard(lock_);
-        if (commands_.empty()) {
-            idle_ = true;
-            changed_.notify_all();
-        }
         const auto work = [this] { return stopping_ || !commands_.empty(); };
         const auto check = device_.NextCheck();
         if (check == check.zero()) {
@@ -202,42 +176,42 @@ void SoundThread::Serve()
         commands_.pop_front();
         guard.unlock();
         if (state_.load() == State::Open)
-            CarryOut(command);
+            command.CarryOut(*this);
     }
 }
 
 void SoundThread::LookAfterDevice()
 {
-    const bool quiet = device_.Running() && tunes_.Quiet() && effects_.Sounding(*device_.Library()).empty();
-    const bool tuneWaits = tunes_.Waiting();
+    const bool quiet = device_.Running() && tunes_.Quiet() && EffectSounding().empty();
+    const bool tuneWaits = TuneWaits();
     OnDevice([&] { device_.LookAfter(quiet, tuneWaits); });
 }
 
-void SoundThread::CarryOut(Command& command)
+void SoundThread::OpenTune(int tune, std::vector<std::uint8_t> bytes, std::string soundFont)
 {
-    const SoundLibrary& sound = *device_.Library();
-    switch (command.What) {
-    case Command::Kind::Open:
-        tunes_.Open(command.Tune, std::move(command.Bytes), command.Path);
-        break;
-    case Command::Kind::Play:
-        OnDevice([this] { return device_.Resume(); });
-        tunes_.Play(command.Tune, command.Serial);
-        break;
-    case Command::Kind::Close:
-        tunes_.Close(command.Tune);
-        break;
-    case Command::Kind::Effect:
-        if (OnDevice([this] { return device_.Resume(); }))
-            effects_.Play(sound, command.Path);
-        break;
-    case Command::Kind::AskEffect: {
-        std::string sounding = device_.Running() ? effects_.Sounding(sound) : std::string{};
-        const std::lock_guard guard(lock_);
-        effectSounding_ = std::move(sounding);
-        break;
-    }
-    }
+    tunes_.Open(tune, std::move(bytes), std::move(soundFont));
+}
+
+void SoundThread::PlayTune(int tune, std::uint64_t serial)
+{
+    OnDevice([this] { return device_.Resume(); });
+    tunes_.Play(tune, serial);
+}
+
+void SoundThread::CloseTune(int tune)
+{
+    tunes_.Close(tune);
+}
+
+void SoundThread::PlayEffect(const std::string& path)
+{
+    if (OnDevice([this] { return device_.Resume(); }))
+        effects_.Play(*device_.Library(), path);
+}
+
+std::string SoundThread::EffectSounding() const
+{
+    return device_.Running() ? effects_.Sounding(*device_.Library()) : std::string{};
 }
 
 } // namespace pechi::sound

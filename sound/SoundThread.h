@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,12 +22,13 @@ class SoundThread {
 public:
     enum class State { Starting, Open, Silent, Closed };
 
+    // One command: carried out on the sound thread, after those given before it, and only
+    // while the device is open (dropped otherwise).
     struct Command {
-        enum class Kind { Open, Play, Close, Effect, AskEffect } What;
-        int Tune = 0;
-        std::uint64_t Serial = 0; // names a play, for Ended()
-        std::vector<std::uint8_t> Bytes{};
-        std::string Path{}; // of an effect, or of the soundfont of a tune to open
+        std::function<void(SoundThread&)> CarryOut;
+        // A new effect cuts the last one anyway: an effect still queued behind it is
+        // dropped, so that effects that pile up while the device is not there yet are one.
+        bool Effect = false;
     };
 
     // Never destroyed: see Shutdown() in Sound.h.
@@ -37,10 +39,18 @@ public:
     void Start(Device::Rest rest);
     State Now() const { return state_.load(); }
     void Push(Command command);
-    std::uint64_t Ended() const { return tunes_.Ended(); } // see Music::Ended()
-    std::string EffectSounding();
-    void Settle();
     void Shutdown();
+
+    // Sound thread, what the commands do: keep a tune, play it from its beginning (opening
+    // the device if it rests), close it; play an effect.
+    void OpenTune(int tune, std::vector<std::uint8_t> bytes, std::string soundFont);
+    void PlayTune(int tune, std::uint64_t serial);
+    void CloseTune(int tune);
+    void PlayEffect(const std::string& path);
+    // Sound thread: the path of the effect sounding now, "" when none; whether the tune
+    // played last waits to sound (Tunes::Waiting()).
+    std::string EffectSounding() const;
+    bool TuneWaits() const { return tunes_.Waiting(); }
 
 private:
     // What the thread is busy with, for Shutdown to tell why it does not end in time: its
@@ -54,7 +64,6 @@ private:
     void Run() noexcept;
     void Serve();
     void LookAfterDevice();
-    void CarryOut(Command& command);
     template <class Call>
     decltype(auto) OnDevice(const Call& call);
 
@@ -65,10 +74,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<Command> commands_; // guarded by lock_
-    bool idle_ = false;            // guarded by lock_: waiting with nothing left to do
     bool stopping_ = false;        // guarded by lock_
     bool finished_ = false;        // guarded by lock_
-    std::string effectSounding_;   // guarded by lock_: as last asked
 
     bool started_ = false; // the user-interface thread's own
     Device::Rest rest_{};  // set before the thread starts, then only read by it

@@ -32,7 +32,6 @@ public:
     // Whether the tune played last waits to sound: it stays so until it is closed or comes
     // to its end, and with no device it does neither, as nothing renders it.
     bool Waiting() const;
-    std::uint64_t Ended() const { return music_.Ended(); } // any thread, see Music::Ended()
 
 private:
     struct Tune {

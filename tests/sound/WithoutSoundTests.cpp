@@ -14,7 +14,7 @@ namespace {
 const std::string OpenMenuTune = "open \"" + GameSoundFile("tam-n08.mid").string() + "\" alias MainMidi";
 
 // Run with SDL_AUDIODRIVER naming a driver that does not exist, and again with no
-// SDL2_mixer that loads.
+// SDL2_mixer or no SDL that loads.
 TEST(NoAudioDevice, EveryCallReturnsAndNothingSounds)
 {
     EXPECT_FALSE(DeviceOpen());

@@ -1,8 +1,8 @@
 // The controllers' figures, in one process, offscreen, with no sound: how long their start
 // holds the user-interface thread (the game spends it once the title is drawn), the share
 // of a core at rest on the menu without a pad, with a pad's device node attached and idle
-// (emulated, tests/controller/PadNode.h) and with one of SDL's virtual pads, and the time from a press of
-// either pad's d-pad, or of the arrow key, to the hole's picture drawn. Run by
+// (emulated, tests/support/PadNode.h) and with one of SDL's virtual pads, and the time from
+// a press of either pad's d-pad, or of the arrow key, to the hole's picture drawn. Run by
 // tools/bench/pads.sh.
 //   pechi_pad_figures [seconds at rest, 20] [presses of each, 200]
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The controllers' figures (tools/bench/PadFigures.cpp), offscreen and without sound: the
 # processor share at rest on the menu without a controller, with a pad's device node
-# attached (emulated in the process, tests/controller/PadNode.h: this machine may have no
+# attached (emulated in the process, tests/support/PadNode.h: this machine may have no
 # /dev/input) and with one of SDL's virtual pads, and a press's time to the hole's
 # picture from either pad and from the keyboard. Release build in build/bench, as
 # tools/bench.sh makes it, or BENCH_BUILD.

@@ -4,7 +4,7 @@
 // is decoded.
 //   pechi_file_check_benchmark
 
-#include "SoundFixtures.h"
+#include "SoundFileFixtures.h"
 
 #include <SoundFiles.h>
 

@@ -4,7 +4,7 @@
 // keeps real time as a sound card would).
 //   pechi_sound_benchmark [folder with the game's sound files]
 
-#include <SoundProbe.h>
+#include <Sound.h>
 
 #include <SDL_mixer.h>
 
@@ -128,7 +128,6 @@ void FirstPlayTimes(const std::string& folder)
     fs::create_directories(copies);
     for (int i = 0; i < files; ++i)
         fs::copy_file(folder + "bse_b4.wav", copies / ("hit" + std::to_string(i) + ".wav"));
-    const std::string gameFolder = pechi::sound::EffectFolder();
     pechi::sound::Start(copies.string() + "/");
     std::vector<double> first, again;
     for (auto* times : {&first, &again}) {
@@ -139,7 +138,7 @@ void FirstPlayTimes(const std::string& folder)
             times->push_back(MsSince(start));
         }
     }
-    pechi::sound::Start(gameFolder);
+    pechi::sound::Start(folder);
     std::this_thread::sleep_for(300ms);
     fs::remove_all(copies);
     std::sort(first.begin(), first.end());
@@ -215,6 +214,16 @@ void MixerLoad(const std::string& folder)
                 firstPlayMs, replayMs);
 }
 
+// Whether the sound thread opens the device, as the mixer it opens it with tells; it may
+// wait for a sound server a while first.
+bool DeviceOpens()
+{
+    const auto deadline = Clock::now() + 10s;
+    while (!Mix_QuerySpec(nullptr, nullptr, nullptr) && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,7 +235,7 @@ int main(int argc, char** argv)
         folder += '/';
     pechi::sound::Start(folder);
 
-    if (!pechi::sound::DeviceOpen()) {
+    if (!DeviceOpens()) {
         std::fprintf(stderr, "no audio device\n");
         return 1;
     }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "Sound.h"
+#include <Sound.h>
 
 #include <optional>
 #include <string>
 
-// What the sound layer holds now, for tests, tools and diagnostics; the game itself never
-// asks. DeviceOpen() and PlayingEffect() first wait until the sound thread has carried out
-// every command given so far.
+// What the sound layer holds now, for the tests: the game itself never asks. All of them
+// belong to the user-interface thread. DeviceOpen(), PlayingAlias() and PlayingEffect() first
+// wait until the sound thread has carried out every command given so far, which they start
+// if it has not started yet.
 namespace pechi::sound {
 
 bool DeviceOpen();

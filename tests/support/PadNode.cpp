@@ -101,7 +101,7 @@ int CopyBits(void* to, unsigned size, int bits, std::span<const int> set = {})
 {
     std::vector<unsigned char> field((bits + 8 * sizeof(long) - 1) / (8 * sizeof(long)) * sizeof(long));
     for (const int bit : set)
-        field[bit / 8] |= 1 << (bit % 8);
+        field[bit / 8] = static_cast<unsigned char>(field[bit / 8] | 1 << (bit % 8));
     const std::size_t length = std::min<std::size_t>(size, field.size());
     std::memcpy(to, field.data(), length);
     return static_cast<int>(length);
