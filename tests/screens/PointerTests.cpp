@@ -41,9 +41,9 @@ const QSize LayoutSize(642, 498);
 const QRect HolePlaces[] = {{176, 16, 140, 140}, {16, 192, 140, 140}, {168, 144, 140, 140},
                             {312, 184, 140, 140}, {168, 288, 140, 140}};
 // Grass beside each hole, on the field but on no hole's picture.
-const QPoint GrassBeside[] = {{172, 80}, {12, 260}, {163, 220}, {456, 250}, {163, 360}};
+const QPoint GrassBy[] = {{172, 80}, {12, 260}, {163, 220}, {456, 250}, {163, 360}};
 // The side panel: the hit count's figure.
-const QPoint SidePanel(560, 290);
+const QPoint PanelPoint(560, 290);
 
 // Where the window draws its layout: the largest scale that fits, never below the
 // layout's own, centred (as the screens do, and the tests under openbox reckon).
@@ -62,19 +62,21 @@ struct Fit {
 };
 
 // Where a press lands, against the hole it is aimed at.
-enum class Spot { Middle, NearTopLeft, NearBottomRight, GrassBeside, SidePanel, Margin };
+enum class Spot { Middle, NearTopLeft, NearTop, NearBottomRight, GrassBeside, SidePanel, Margin };
 
 // The point of the window for a spot, or none where the window has no such place (no
-// margin at the layout's own size). Near a corner is three layout pixels in from both edges.
+// margin at the layout's own size). Near a corner or an edge is three layout pixels in: near
+// the centre hole's top, the top hole's last rows lie under its picture.
 std::optional<QPoint> PointFor(const Fit& fit, QSize window, int hole, Spot spot)
 {
     const QRectF place = HolePlaces[hole];
     switch (spot) {
     case Spot::Middle: return fit.At(place.center());
     case Spot::NearTopLeft: return fit.At(place.topLeft() + QPointF(3, 3));
+    case Spot::NearTop: return fit.At(QPointF(place.center().x(), place.top() + 3));
     case Spot::NearBottomRight: return fit.At(place.bottomRight() + QPointF(-3, -3));
-    case Spot::GrassBeside: return fit.At(GrassBeside[hole]);
-    case Spot::SidePanel: return fit.At(SidePanel);
+    case Spot::GrassBeside: return fit.At(GrassBy[hole]);
+    case Spot::SidePanel: return fit.At(PanelPoint);
     case Spot::Margin:
         if (fit.origin.x() >= 4)
             return QPoint(int(fit.origin.x()) / 2, window.height() / 2);
@@ -85,11 +87,11 @@ std::optional<QPoint> PointFor(const Fit& fit, QSize window, int hole, Spot spot
     return std::nullopt;
 }
 
-bool OnThePicture(Spot spot) { return spot == Spot::Middle || spot == Spot::NearTopLeft || spot == Spot::NearBottomRight; }
+bool OnThePicture(Spot spot) { return spot <= Spot::NearBottomRight; }
 
 const char* SpotName(Spot spot)
 {
-    const char* names[] = {"middle", "near its top-left corner", "near its bottom-right corner",
+    const char* names[] = {"middle", "near its top-left corner", "near its top", "near its bottom-right corner",
                            "on the grass beside it", "on the side panel", "in the margin"};
     return names[static_cast<int>(spot)];
 }
@@ -251,8 +253,8 @@ void PointerTests::PressesStrikeWhereTheyLand()
     const auto playPhase = [&](const char* phase, bool running) {
         for (int hole = 0; hole < 5; ++hole)
             for (Holds holds : {Holds::Nothing, Holds::APeekingMole, Holds::AMoleUp})
-                for (Spot spot : {Spot::Middle, Spot::NearTopLeft, Spot::NearBottomRight, Spot::GrassBeside,
-                                  Spot::SidePanel, Spot::Margin}) {
+                for (Spot spot : {Spot::Middle, Spot::NearTopLeft, Spot::NearTop, Spot::NearBottomRight,
+                                  Spot::GrassBeside, Spot::SidePanel, Spot::Margin}) {
                     const std::optional<QPoint> at = PointFor(fit, window, hole, spot);
                     if (!at)
                         continue;
@@ -338,9 +340,9 @@ void PointerTests::TwoFingersStrikeTwoHoles()
     QCOMPARE(holes, (pechi::HoleStates{0, 0, 2, 0, 0}));
 
     holes.fill(pechi::HoleUp);
-    fingers.press(0, fit.At(GrassBeside[1]), handle).commit();
+    fingers.press(0, fit.At(GrassBy[1]), handle).commit();
     fingers.stationary(0).press(1, middle(2), handle).commit();
-    fingers.release(0, fit.At(GrassBeside[1]), handle).release(1, middle(2), handle).commit();
+    fingers.release(0, fit.At(GrassBy[1]), handle).release(1, middle(2), handle).commit();
     QCOMPARE(Hits(), 5);
     QCOMPARE(holes, (pechi::HoleStates{2, 2, 0, 2, 2}));
 }
@@ -411,7 +413,7 @@ void PointerTests::TheMalletIsThePointerOverTheFieldAlone()
     };
 
     for (int hole = 0; hole < 5; ++hole) {
-        for (QPoint at : {fit.At(QRectF(HolePlaces[hole]).center()), fit.At(GrassBeside[hole])}) {
+        for (QPoint at : {fit.At(QRectF(HolePlaces[hole]).center()), fit.At(GrassBy[hole])}) {
             const QCursor cursor = cursorAt(at);
             QCOMPARE(cursor.shape(), Qt::BitmapCursor);
             QCOMPARE(cursor.pixmap().toImage(), pechi::pictures::PointerPicture(QStringLiteral("MalletPicture"), fit.scale).toImage());
@@ -424,7 +426,7 @@ void PointerTests::TheMalletIsThePointerOverTheFieldAlone()
     // The middle of the face it strikes with.
     QVERIFY((mallet.hotSpot() - (QPointF(16, 36) * fit.scale).toPoint()).manhattanLength() <= 1);
 
-    std::vector<QPoint> elsewhere = {fit.At(SidePanel), Button(play, "startButton")->geometry().center()};
+    std::vector<QPoint> elsewhere = {fit.At(PanelPoint), Button(play, "startButton")->geometry().center()};
     if (const auto margin = PointFor(fit, window, 0, Spot::Margin))
         elsewhere.push_back(*margin);
     for (QPoint at : elsewhere)
@@ -445,7 +447,7 @@ void PointerTests::TheMalletSwingsAtAPress()
     const QImage swung = pechi::pictures::PointerPicture(QStringLiteral("MalletSwungPicture"), 1).toImage();
     QVERIFY(held != swung);
     QWindow* handle = play->windowHandle();
-    const QPoint grass = Fit(LayoutSize).At(GrassBeside[1]);
+    const QPoint grass = Fit(LayoutSize).At(GrassBy[1]);
 
     QTest::mousePress(handle, Qt::LeftButton, {}, grass);
     QCOMPARE(CursorImage(field), swung);
