@@ -2,6 +2,7 @@
 
 #include "Pictures.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -19,7 +20,10 @@ constexpr int SwingMs = 150;
 QCursor MalletCursor(const char* name, qreal layoutScale)
 {
     const QPixmap picture = pechi::pictures::PointerPicture(QString::fromLatin1(name), layoutScale);
-    const QPointF spot = Face * layoutScale;
+    // Qt's X11 platform takes a pointer's hot spot in its picture's own pixels, the others
+    // in the window's.
+    const bool inPicturePixels = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPointF spot = Face * layoutScale * (inPicturePixels ? picture.devicePixelRatio() : 1.0);
     return QCursor(picture, int(std::lround(spot.x())), int(std::lround(spot.y())));
 }
 

@@ -2,14 +2,15 @@
 # A round of たいへん cleared by clicks alone, under a real window manager (openbox, started
 # here) on a 1280×1024 screen: once with the play screen at its layout's size, once full
 # screen (F11). A click on はじめる starts the round and no key is pressed after it: every
-# mole seen up in the window's picture is clicked, at a point of its hole's picture that
-# moves round from the middle to near each corner. The round ends in the clear, its clock
+# mole seen up on the screen (by pechi_mole_look) is clicked, at a point of its hole's
+# picture that moves round from the middle to near each corner. The round ends in the clear, its clock
 # still running (the figure not back at the 0 it showed before the round). Each cleared
 # screen is saved as clicks-<size>.png.
-# Usage: ClicksUnderOpenbox.sh <pechikoro executable> <folder for screenshots>
+# Usage: ClicksUnderOpenbox.sh <pechikoro executable> <folder for screenshots> <pechi_mole_look>
 set -euo pipefail
 game="$1"
 shots="$2"
+look="$3"
 mkdir -p "$shots"
 source "$(dirname "$0")/../support/XvfbGame.sh"
 
@@ -32,11 +33,6 @@ start_openbox "$work" || fail "openbox did not start"
 # centre hole's picture lies over the top one's.
 holes=("176 16" "16 192" "168 144" "312 184" "168 288")
 aims=("70 70" "8 8" "132 8" "8 124" "132 124")
-# Where a mole that is up shows its face, and nothing else a hole shows does: the brown
-# between its eyes and the white of its left eye, in the picture's own pixels.
-face="70 40"
-eye="50 46"
-
 # The window $1's size, WIDTHxHEIGHT.
 size_of() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -71,7 +67,7 @@ play_round() {
     local s x y w h
     read -r s x y w h < <(fitted $size 642x498)
     eval "$(xdotool getwindowgeometry --shell "$play")"
-    local left=$X top=$Y width=${size%x*}
+    local left=$X top=$Y
 
     # The clock's figure (472,144, 153x57 in the layout) as it shows 0 before the round.
     local clock
@@ -91,16 +87,14 @@ play_round() {
         sleep 0.05
     done
 
-    # Each hole's probes, as the byte offsets of their red in the window's picture taken
-    # raw, and the screen points its clicks take.
-    local hole bx by fx fy ex ey probes=() ax ay
-    read -r fx fy <<<"$face"
-    read -r ex ey <<<"$eye"
+    # Each hole's picture on the screen, as pechi_mole_look takes it, and the points of the
+    # screen its clicks take.
+    local hole bx by squares=() ax ay i
     declare -A aim=()
     for hole in 0 1 2 3 4; do
         read -r bx by <<<"${holes[$hole]}"
-        probes+=("$(awk -v s="$s" -v x="$x" -v y="$y" -v w="$width" -v bx="$bx" -v by="$by" -v fx="$fx" -v fy="$fy" -v ex="$ex" -v ey="$ey" \
-            'BEGIN { printf "%d %d", 3 * (int(y + (by + fy) * s) * w + int(x + (bx + fx) * s)), 3 * (int(y + (by + ey) * s) * w + int(x + (bx + ex) * s)) }')")
+        squares+=("$(awk -v s="$s" -v x="$x" -v y="$y" -v bx="$bx" -v by="$by" \
+            'BEGIN { printf "%d,%d,%d", x + bx * s, y + by * s, 140 * s }')")
         for i in 0 1 2 3 4; do
             read -r ax ay <<<"${aims[$i]}"
             aim[$hole.$i]=$(awk -v s="$s" -v x="$x" -v y="$y" -v bx="$bx" -v by="$by" -v ax="$ax" -v ay="$ay" -v l="$left" -v t="$top" \
@@ -108,22 +102,19 @@ play_round() {
         done
     done
 
-    local clicks=0 looks=0 fo eo fr fg fb er eg eb
+    # A look every 20 ms or so; whether the round's message has come, every 25 looks.
+    local clicks=0 looks=0 up
     deadline=$((SECONDS + 60))
-    while ! message_box >/dev/null; do
+    until ((looks % 25 == 0)) && message_box >/dev/null; do
         ((SECONDS < deadline)) || fail "the round neither cleared nor ended within 60 s"
-        timeout 10 import -window "$play" -depth 8 "rgb:$work/round.rgb" 2>/dev/null || continue
+        up=$("$look" "$play" "${squares[@]}")
         looks=$((looks + 1))
-        for hole in 0 1 2 3 4; do
-            read -r fo eo <<<"${probes[$hole]}"
-            read -r fr fg fb < <(od -An -tu1 -j "$fo" -N3 "$work/round.rgb")
-            read -r er eg eb < <(od -An -tu1 -j "$eo" -N3 "$work/round.rgb")
-            # Brown (red well over blue) between white-eyed.
-            ((fr > fb + 40 && fr < 200 && er > 200 && eg > 200 && eb > 200)) || continue
+        for hole in $up; do
             read -r ax ay <<<"${aim[$hole.$((clicks % 5))]}"
             xdotool mousemove "$ax" "$ay" click 1
             clicks=$((clicks + 1))
         done
+        sleep 0.02
     done
     timeout 10 import -window "$play" -crop "$clock" +repage "$work/clock-end.png" || fail "the play screen went"
     timeout 10 import -window "$play" "$shots/clicks-$size.png" || true

@@ -2,7 +2,7 @@
 // key press and an XTEST press of the mouse's first button, taken in turn, each from just
 // after it is sent to the moment the DAMAGE extension reports a drawing over the hole's
 // picture. On the play screen it presses only on a mole that is up (its face seen in the
-// window's picture), a hole's key or a click in the middle of its picture, after a moment
+// window's picture, tests/support/MoleFace.h), a hole's key or a click in the middle of its picture, after a moment
 // of its own (5 to 25 ms); the pointer is brought over the hole first for a click, and the
 // key and the button are let go after. With --always (the one-picture floor, which changes
 // its picture at every press) it presses on the first hole at once. Prints a line a press:
@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+
+#include "MoleFace.h"
 
 #include <sys/select.h>
 #include <unistd.h>
@@ -83,29 +85,6 @@ void WaitAndDrop(const Watch& watch, int ms)
     }
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Watch& watch, int x, int y)
-{
-    XImage* image = XGetImage(watch.display, watch.window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return {0, 0, 0};
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return {int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
-}
-
-// A mole fully up shows its brown face between white eyes where no other picture of a
-// hole does (pictures/drawings/HoleUpPicture.svg): at 70,40 and 50,46 of 140.
-bool MoleUp(const Watch& watch, const Hole& hole)
-{
-    const Rgb face = PixelAt(watch, hole.x + hole.size * 70 / 140, hole.y + hole.size * 40 / 140);
-    const Rgb eye = PixelAt(watch, hole.x + hole.size * 50 / 140, hole.y + hole.size * 46 / 140);
-    return face.r > face.b + 40 && face.r < 200 && eye.r > 200 && eye.g > 200 && eye.b > 200;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +128,7 @@ int main(int argc, char** argv)
     for (int press = 0; press < presses;) {
         const Hole* target = always ? &holes.front() : nullptr;
         for (const Hole& hole : holes)
-            if (!target && MoleUp(watch, hole))
+            if (!target && moleface::MoleUp(watch.display, watch.window, hole.x, hole.y, hole.size))
                 target = &hole;
         if (!target) {
             if (Now() - lastMole > 10)
@@ -164,7 +143,7 @@ int main(int argc, char** argv)
                                  CurrentTime);
         XFlush(display);
         WaitAndDrop(watch, moment(random));
-        if (!always && !MoleUp(watch, *target))
+        if (!always && !moleface::MoleUp(watch.display, watch.window, target->x, target->y, target->size))
             continue; // gone while the moment passed
         const double sent = Now();
         if (button)
