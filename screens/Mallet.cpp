@@ -31,8 +31,6 @@ QCursor MalletCursor(const char* name, qreal layoutScale)
 
 Mallet::Mallet(QWidget* field) : QObject(field), field_(field)
 {
-    // Moves come here only to bring the mallet back after a touch.
-    field->setMouseTracking(true);
     field->installEventFilter(this);
     swing_.setSingleShot(true);
     swing_.setInterval(SwingMs);
@@ -72,12 +70,14 @@ bool Mallet::eventFilter(QObject*, QEvent* event)
         break;
     case QEvent::MouseMove:
         if (hidden_) {
-            hidden_ = false;
+            Unhide();
             Show();
         }
         break;
     case QEvent::TouchBegin:
+        // The field hears of the mouse's moves only while they would bring the mallet back.
         hidden_ = true;
+        field_->setMouseTracking(true);
         Show();
         break;
     default: break;
@@ -88,9 +88,15 @@ bool Mallet::eventFilter(QObject*, QEvent* event)
 void Mallet::Swing()
 {
     down_ = true;
-    hidden_ = false;
+    Unhide();
     swing_.start();
     Show();
+}
+
+void Mallet::Unhide()
+{
+    hidden_ = false;
+    field_->setMouseTracking(false);
 }
 
 // Hidden since a touch, down while held or swinging, else held up.

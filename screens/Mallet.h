@@ -28,6 +28,7 @@ protected:
 
 private:
     void Swing();
+    void Unhide();
     void Show();
 
     QWidget* field_;
