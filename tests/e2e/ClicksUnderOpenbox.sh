@@ -18,13 +18,6 @@ use_scratch_folder
 export SDL_AUDIODRIVER=dummy
 start_xvfb "$work" 1280x1024
 pids+=("$xvfb_pid")
-
-fail() {
-    echo "FAIL: $*"
-    cat "$work"/*.log 2>/dev/null
-    exit 1
-}
-
 start_openbox "$work" || fail "openbox did not start"
 
 # The play screen's holes in layout pixels (the field's corner, 8 8, plus each hole's place
@@ -44,7 +37,7 @@ size_of() {
 play_round() {
     local mode=$1 runtime="$work/runtime-$1"
     mkdir -m 700 "$runtime"
-    XDG_RUNTIME_DIR="$runtime" "$game" >"$work/game-$mode.log" 2>&1 &
+    XDG_RUNTIME_DIR="$runtime" "$game" &
     local pid=$!
     pids+=("$pid")
     local menu play size

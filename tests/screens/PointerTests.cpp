@@ -59,7 +59,10 @@ struct Fit {
         origin = QPointF((window.width() - drawn.width()) / 2, (window.height() - drawn.height()) / 2);
     }
     QPoint At(QPointF layoutPoint) const { return (origin + layoutPoint * scale).toPoint(); }
+    QPoint Middle(int hole) const;
 };
+
+QPoint Fit::Middle(int hole) const { return At(QRectF(HolePlaces[hole]).center()); }
 
 // Where a press lands, against the hole it is aimed at.
 enum class Spot { Middle, NearTopLeft, NearTop, NearBottomRight, GrassBeside, SidePanel, Margin };
@@ -71,7 +74,7 @@ std::optional<QPoint> PointFor(const Fit& fit, QSize window, int hole, Spot spot
 {
     const QRectF place = HolePlaces[hole];
     switch (spot) {
-    case Spot::Middle: return fit.At(place.center());
+    case Spot::Middle: return fit.Middle(hole);
     case Spot::NearTopLeft: return fit.At(place.topLeft() + QPointF(3, 3));
     case Spot::NearTop: return fit.At(QPointF(place.center().x(), place.top() + 3));
     case Spot::NearBottomRight: return fit.At(place.bottomRight() + QPointF(-3, -3));
@@ -128,6 +131,16 @@ protected:
 
 QImage CursorImage(const QWidget* control) { return control->cursor().pixmap().toImage(); }
 
+// The play window at its layout's size, and made larger with margins above and below, or
+// at the sides.
+void AddWindowSizes()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("layout's size") << LayoutSize;
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -143,11 +156,11 @@ private slots:
 
     void PressesStrikeWhereTheyLand_data();
     void PressesStrikeWhereTheyLand();
-    void TwoFingersStrikeTwoHoles_data();
+    void TwoFingersStrikeTwoHoles_data() { AddWindowSizes(); }
     void TwoFingersStrikeTwoHoles();
     void APressDraggedOffStrikesOnce_data();
     void APressDraggedOffStrikesOnce();
-    void TheMalletIsThePointerOverTheFieldAlone_data();
+    void TheMalletIsThePointerOverTheFieldAlone_data() { AddWindowSizes(); }
     void TheMalletIsThePointerOverTheFieldAlone();
     void TheMalletSwingsAtAPress();
     void ATouchShowsNoPointer();
@@ -156,6 +169,8 @@ private slots:
 private:
     // The play screen of かんたん in a window of that size, its intro answered.
     PlayScreen* OpenPlay(QSize window, MessageWatcher& watcher);
+    // The same with its round started, and the moles left as the test puts them.
+    PlayScreen* OpenRound(QSize window, MessageWatcher& watcher);
     // A press and its release at a point of the play window, by mouse or by finger.
     void Press(Input input, QPoint at);
 
@@ -208,6 +223,16 @@ PlayScreen* PointerTests::OpenPlay(QSize window, MessageWatcher& watcher)
     if (!QTest::qWaitFor([&] { return play->size() == window && play->Scale() == Fit(window).scale; }, HangLimit))
         return nullptr;
     watcher.texts.clear();
+    return play;
+}
+
+PlayScreen* PointerTests::OpenRound(QSize window, MessageWatcher& watcher)
+{
+    PlayScreen* play = OpenPlay(window, watcher);
+    if (play) {
+        QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
+        Timer(play, "moleTimer")->stop();
+    }
     return play;
 }
 
@@ -288,7 +313,7 @@ void PointerTests::PressesStrikeWhereTheyLand()
         QTimer::singleShot(0, play, [&] {
             flow_->KeptRoundState().HoleState.fill(pechi::HoleUp);
             const int before = field.presses;
-            Press(input, fit.At(QRectF(HolePlaces[2]).center()));
+            Press(input, fit.Middle(2));
             pressesWhileUp = field.presses - before;
         });
     };
@@ -304,45 +329,35 @@ void PointerTests::PressesStrikeWhereTheyLand()
     QVERIFY(field.presses > 0);
 }
 
-void PointerTests::TwoFingersStrikeTwoHoles_data()
-{
-    QTest::addColumn<QSize>("window");
-    QTest::newRow("layout's size") << LayoutSize;
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
-}
-
 // Both at once, one after the other while the first is down, and one while a finger rests
 // on the grass.
 void PointerTests::TwoFingersStrikeTwoHoles()
 {
     QFETCH(QSize, window);
     MessageWatcher watcher;
-    PlayScreen* play = OpenPlay(window, watcher);
+    PlayScreen* play = OpenRound(window, watcher);
     QVERIFY(play);
-    QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
-    Timer(play, "moleTimer")->stop(); // the moles stay as the test puts them
     const Fit fit(window);
     QWindow* handle = play->windowHandle();
-    const auto middle = [&](int hole) { return fit.At(QRectF(HolePlaces[hole]).center()); };
     auto& holes = flow_->KeptRoundState().HoleState;
     auto fingers = QTest::touchEvent(handle, touchScreen_, false);
 
     holes.fill(pechi::HoleUp);
-    fingers.press(0, middle(1), handle).press(1, middle(3), handle).commit();
-    fingers.release(0, middle(1), handle).release(1, middle(3), handle).commit();
+    fingers.press(0, fit.Middle(1), handle).press(1, fit.Middle(3), handle).commit();
+    fingers.release(0, fit.Middle(1), handle).release(1, fit.Middle(3), handle).commit();
     QCOMPARE(Hits(), 2);
     QCOMPARE(holes, (pechi::HoleStates{2, 0, 2, 0, 2}));
 
-    fingers.press(0, middle(0), handle).commit();
-    fingers.stationary(0).press(1, middle(4), handle).commit();
-    fingers.release(0, middle(0), handle).release(1, middle(4), handle).commit();
+    fingers.press(0, fit.Middle(0), handle).commit();
+    fingers.stationary(0).press(1, fit.Middle(4), handle).commit();
+    fingers.release(0, fit.Middle(0), handle).release(1, fit.Middle(4), handle).commit();
     QCOMPARE(Hits(), 4);
     QCOMPARE(holes, (pechi::HoleStates{0, 0, 2, 0, 0}));
 
     holes.fill(pechi::HoleUp);
     fingers.press(0, fit.At(GrassBy[1]), handle).commit();
-    fingers.stationary(0).press(1, middle(2), handle).commit();
-    fingers.release(0, fit.At(GrassBy[1]), handle).release(1, middle(2), handle).commit();
+    fingers.stationary(0).press(1, fit.Middle(2), handle).commit();
+    fingers.release(0, fit.At(GrassBy[1]), handle).release(1, fit.Middle(2), handle).commit();
     QCOMPARE(Hits(), 5);
     QCOMPARE(holes, (pechi::HoleStates{2, 2, 0, 2, 2}));
 }
@@ -360,42 +375,31 @@ void PointerTests::APressDraggedOffStrikesOnce()
 {
     QFETCH(Input, input);
     MessageWatcher watcher;
-    PlayScreen* play = OpenPlay(LayoutSize, watcher);
+    PlayScreen* play = OpenRound(LayoutSize, watcher);
     QVERIFY(play);
-    QTest::mouseClick(Button(play, "startButton"), Qt::LeftButton);
-    Timer(play, "moleTimer")->stop(); // the moles stay as the test puts them
     const Fit fit(LayoutSize);
-    const auto middle = [&](int hole) { return fit.At(QRectF(HolePlaces[hole]).center()); };
     auto& holes = flow_->KeptRoundState().HoleState;
     holes.fill(pechi::HoleUp);
     QWindow* handle = play->windowHandle();
     auto finger = QTest::touchEvent(handle, touchScreen_, false);
 
     if (input == Input::Mouse)
-        QTest::mousePress(handle, Qt::LeftButton, {}, middle(1));
+        QTest::mousePress(handle, Qt::LeftButton, {}, fit.Middle(1));
     else
-        finger.press(0, middle(1), handle).commit();
+        finger.press(0, fit.Middle(1), handle).commit();
     QCOMPARE(Hits(), 1);
     for (int hole : {2, 3}) {
         if (input == Input::Mouse)
-            QTest::mouseMove(handle, middle(hole));
+            QTest::mouseMove(handle, fit.Middle(hole));
         else
-            finger.move(0, middle(hole), handle).commit();
+            finger.move(0, fit.Middle(hole), handle).commit();
     }
     if (input == Input::Mouse)
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle(3));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, fit.Middle(3));
     else
-        finger.release(0, middle(3), handle).commit();
+        finger.release(0, fit.Middle(3), handle).commit();
     QCOMPARE(Hits(), 1);
     QCOMPARE(holes, (pechi::HoleStates{2, 0, 2, 2, 2}));
-}
-
-void PointerTests::TheMalletIsThePointerOverTheFieldAlone_data()
-{
-    QTest::addColumn<QSize>("window");
-    QTest::newRow("layout's size") << LayoutSize;
-    QTest::newRow("1280x1024") << QSize(1280, 1024);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
 
 // The mallet is drawn for the scale the layout is drawn at, and points with its face;
@@ -413,13 +417,13 @@ void PointerTests::TheMalletIsThePointerOverTheFieldAlone()
     };
 
     for (int hole = 0; hole < 5; ++hole) {
-        for (QPoint at : {fit.At(QRectF(HolePlaces[hole]).center()), fit.At(GrassBy[hole])}) {
+        for (QPoint at : {fit.Middle(hole), fit.At(GrassBy[hole])}) {
             const QCursor cursor = cursorAt(at);
             QCOMPARE(cursor.shape(), Qt::BitmapCursor);
             QCOMPARE(cursor.pixmap().toImage(), pechi::pictures::PointerPicture(QStringLiteral("MalletPicture"), fit.scale).toImage());
         }
     }
-    const QCursor mallet = cursorAt(fit.At(QRectF(HolePlaces[2]).center()));
+    const QCursor mallet = cursorAt(fit.Middle(2));
     const QSizeF drawn = mallet.pixmap().deviceIndependentSize();
     QVERIFY2(qAbs(drawn.width() - 44 * fit.scale) <= 1 && qAbs(drawn.height() - 44 * fit.scale) <= 1,
              qPrintable(QStringLiteral("%1x%2 at %3").arg(drawn.width()).arg(drawn.height()).arg(fit.scale)));
@@ -475,7 +479,7 @@ void PointerTests::ATouchShowsNoPointer()
     PlayScreen* play = OpenPlay(LayoutSize, watcher);
     QVERIFY(play);
     QWidget* field = Hole(play, 0)->parentWidget();
-    const QPoint hole = Fit(LayoutSize).At(QRectF(HolePlaces[2]).center());
+    const QPoint hole = Fit(LayoutSize).Middle(2);
 
     Press(Input::Touch, hole);
     QCOMPARE(field->cursor().shape(), Qt::BlankCursor);
@@ -497,7 +501,7 @@ void PointerTests::FocusAndTabOrderStay()
         QCOMPARE(Hole(play, hole)->focusPolicy(), Qt::NoFocus);
 
     for (Input input : {Input::Mouse, Input::Touch}) {
-        Press(input, Fit(LayoutSize).At(QRectF(HolePlaces[1]).center()));
+        Press(input, Fit(LayoutSize).Middle(1));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY(focus != field && !field->isAncestorOf(focus));
     }
