@@ -31,9 +31,9 @@ qreal RenderedRatio(qreal screenRatio) {
     return kRenderedRatios[std::size(kRenderedRatios) - 1];
 }
 
-QString RenderingPath(const QString& name, qreal ratio) {
+QString RenderingPath(const QString& name, qreal ratio, const char* format = "jpg") {
     const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
-    return QStringLiteral(":/pictures/%1%2.jpg").arg(name, suffix);
+    return QStringLiteral(":/pictures/%1%2.%3").arg(name, suffix, QLatin1String(format));
 }
 
 QPixmap Rendering(const QString& name, qreal ratio, QSize shown = {}) {
@@ -158,13 +158,17 @@ private:
     std::vector<Part> parts_;
 };
 
-// The icon's PNG of a size, read as the PNG it is. Otherwise Qt first asks every image
-// plugin whether it reads the file (even one named as PNG, or given to QIcon by name),
-// which loads each of them and Qt SVG with them.
-QPixmap IconPicture(int size) {
-    QImageReader reader(QStringLiteral(":/pictures/icons/%1.png").arg(size), "png");
+// A PNG read as the PNG it is. Otherwise Qt first asks every image plugin whether it reads
+// the file (even one named as PNG, or given to QIcon by name), which loads each of them and
+// Qt SVG with them.
+QImage Png(const QString& path) {
+    QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QPixmap IconPicture(int size) {
+    return QPixmap::fromImage(Png(QStringLiteral(":/pictures/icons/%1.png").arg(size)));
 }
 
 }  // namespace
@@ -192,6 +196,20 @@ std::vector<PicturePart> PictureAround(const QString& name, QSize shown, qreal l
                                        const std::vector<QRect>& covered) {
     PartsAtScale picture(shown, layoutScale, covered);
     return picture.Decode(name) ? std::move(picture).Parts() : std::vector<PicturePart>();
+}
+
+QPixmap PointerPicture(const QString& name, qreal layoutScale) {
+    const qreal screenRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const qreal ratio = RenderedRatio(screenRatio * layoutScale);
+    QImage picture = Png(RenderingPath(name, ratio, "png"));
+    if (picture.isNull())
+        return {};
+    const QSize size = Scaled(QRect(QPoint(), OwnSize(picture.size(), ratio)), layoutScale).size();
+    const QSize devicePixels = (QSizeF(size) * screenRatio).toSize();
+    if (picture.size() != devicePixels)
+        picture = picture.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(screenRatio);
+    return QPixmap::fromImage(std::move(picture));
 }
 
 QIcon AppIcon(int largest) {

@@ -33,6 +33,11 @@ struct PicturePart {
 std::vector<PicturePart> PictureAround(const QString& name, QSize shown, qreal layoutScale,
                                        const std::vector<QRect>& covered);
 
+// A picture with a see-through field (the pointer's), for a layout drawn at a scale: the
+// rendering made for the device pixels it covers on the application's screen there, or the
+// next larger brought down to them, with the screen's ratio of device pixels to pixels.
+QPixmap PointerPicture(const QString& name, qreal layoutScale);
+
 // The game's icon at every size the build renders for the desktop, up to largest pixels.
 QIcon AppIcon(int largest = 256);
 

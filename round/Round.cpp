@@ -23,9 +23,15 @@ void Round::StartRound()
     phase_ = RoundPhase::Running;
 }
 
-void Round::KeyStrike(GameKey key)
+void Round::KeyStrike(GameKey key) { Strike(HoleForKey(key)); }
+
+void Round::HoleStrike(int hole)
 {
-    const auto hole = HoleForKey(key);
+    Strike(hole >= 0 && hole < HoleCount ? std::optional<int>(hole) : std::nullopt);
+}
+
+void Round::Strike(std::optional<int> hole)
+{
     if (phase_ == RoundPhase::Running && hole && state_.HoleState[*hole] == HoleUp) {
         view_.PlayEffect(HitEffect);
         view_.SetHolePicture(*hole, HitPicture);

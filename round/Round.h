@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pechi {
 
@@ -18,7 +19,7 @@ inline constexpr const char* GameOverEffect = "ose_d7.wav";
 inline constexpr const char* ClearMessage = "くりあ！";
 inline constexpr const char* GameOverMessage = "げーむおーばー！";
 
-// Where a round stands. Keys score only while it runs.
+// Where a round stands. Strikes score only while it runs.
 enum class RoundPhase { Ready, Running, Ended };
 
 // A value uniform in [0, 1) per call. A value outside it, or not a number, draws no
@@ -33,7 +34,11 @@ public:
 
     void StartRound();
     void MoleStep();
+    // A key strikes the hole it points to (HoleForKey); a key of no hole strikes none.
     void KeyStrike(GameKey key);
+    // A press on a hole (0 top, 1 left, 2 centre, 3 right, 4 bottom) strikes it as its key
+    // does; a number of no hole strikes none.
+    void HoleStrike(int hole);
     void ClockTick();
 
     void DrawPattern();
@@ -42,6 +47,9 @@ public:
     RoundPhase Phase() const { return phase_; }
 
 private:
+    // The one rule of keys and presses alike: only a mole fully up in a running round is
+    // hit, once. The hit count is shown again whatever was struck, as it always has been.
+    void Strike(std::optional<int> hole);
     void ClearSequence();
     void GameOverSequence();
     void EnableLeaveButtons();

@@ -5,6 +5,7 @@
 #include "GameEnd.h"
 #include "ImageControl.h"
 #include "KeyTranslation.h"
+#include "Mallet.h"
 #include "Message.h"
 #include "PictureBox.h"
 #include "Pictures.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QTouchEvent>
 
 namespace {
 
@@ -51,8 +54,10 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
     setGeometry(Scaled(Layout));
 
     const QRect grass = FullSizeTwipRect(120, 120, 6855, 7215);
-    auto* field = new PictureBox(QPixmap(), this);
+    field = new PictureBox(QPixmap(), this);
     Place(field, grass);
+    // The field takes the presses and touches on its holes, whose pictures it knows by place.
+    field->setAttribute(Qt::WA_AcceptTouchEvents);
     const std::vector<QRect> holePlaces = {FullSizeTwipRect(2520, 120, 2100, 2100), FullSizeTwipRect(120, 2760, 2100, 2100),
                                            FullSizeTwipRect(2400, 2040, 2100, 2100), FullSizeTwipRect(4560, 2640, 2100, 2100),
                                            FullSizeTwipRect(2400, 4200, 2100, 2100)};
@@ -61,6 +66,7 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
     for (int hole = 0; hole < pechi::HoleCount; ++hole) {
         holes[hole] = ImageControl(QPixmap(), QRect(), field);
         holes[hole]->setObjectName(QStringLiteral("hole%1").arg(hole));
+        holes[hole]->setAttribute(Qt::WA_TransparentForMouseEvents);
         Place(holes[hole], holePlaces[hole]);
     }
     holeShows.fill(pechi::HoleEmptyPicture);
@@ -112,6 +118,8 @@ PlayScreen::PlayScreen(pechi::RoundState& state, const std::string& programFolde
     installEventFilter(this);
     for (QWidget* control : findChildren<QWidget*>())
         control->installEventFilter(this);
+    mallet = new Mallet(field);
+    mallet->SetScale(Scale());
 
     round_ = std::make_unique<pechi::Round>(state, static_cast<pechi::RoundView&>(*this), std::move(random));
     connect(moleTimer, &QTimer::timeout, this, [this] { round_->MoleStep(); });
@@ -140,8 +148,46 @@ bool PlayScreen::eventFilter(QObject* watched, QEvent* event)
         const QObject* first = focus && (focus == this || isAncestorOf(focus)) ? focus : nullptr;
         if (watched == first || (!focus && watched == this))
             round_->KeyStrike(GameKeyFor(*static_cast<QKeyEvent*>(event)));
+    } else if (watched == field) {
+        return FieldPressed(event);
     }
     return false;
+}
+
+// A press of the mouse's primary button strikes where it lands, and so does each finger
+// that touches the field, at once. While a message is up the window takes neither.
+bool PlayScreen::FieldPressed(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (auto* press = static_cast<QMouseEvent*>(event); press->button() == Qt::LeftButton)
+            StrikeAt(press->position());
+        return false;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points())
+            if (point.state() == QEventPoint::Pressed)
+                StrikeAt(point.position());
+        [[fallthrough]];
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // Taken here, a touch is made into no mouse press as well, which would strike again.
+        event->accept();
+        return true;
+    default: return false;
+    }
+}
+
+void PlayScreen::StrikeAt(QPointF inField)
+{
+    // Where two holes meet, the later one's picture lies over the earlier's: the centre's
+    // over the top's.
+    for (int hole = pechi::HoleCount - 1; hole >= 0; --hole) {
+        if (QRectF(holes[hole]->geometry()).contains(inField)) {
+            round_->HoleStrike(hole);
+            return;
+        }
+    }
 }
 
 void PlayScreen::Quit()
@@ -174,6 +220,13 @@ void PlayScreen::ReleasePictures()
 {
     ScalableScreen::ReleasePictures();
     holePictures = {};
+    mallet->Release();
+}
+
+void PlayScreen::resizeEvent(QResizeEvent* event)
+{
+    ScalableScreen::resizeEvent(event);
+    mallet->SetScale(Scale());
 }
 
 void PlayScreen::ShowHolePicture(int picture, const QPixmap& pixmap)

@@ -11,12 +11,16 @@
 #include <memory>
 #include <string>
 
+class Mallet;
+class PictureBox;
 class QLabel;
 class QPushButton;
 class QTimer;
 
 // The field with its five holes, the level, the clock, the hit count and three buttons.
-// It plays the round rules on its controls: the rules decide, the screen shows.
+// It plays the round rules on its controls: the rules decide, the screen shows. A hole is
+// struck by its key, or by a press of the mouse's button or a touch on its picture, at the
+// press; the pointer over the field is a mallet.
 class PlayScreen : public ScalableScreen, private pechi::RoundView {
     Q_OBJECT
 public:
@@ -40,6 +44,7 @@ protected:
     void QueryUnload(CloseReason reason) override;
     void ReleasePictures() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Quit();
@@ -54,7 +59,10 @@ private:
     void PlayEffect(const std::string& fileName) override;
 
     void ShowHolePicture(int picture, const QPixmap& pixmap);
+    bool FieldPressed(QEvent* event);
+    void StrikeAt(QPointF inField);
 
+    PictureBox* field;
     std::array<QLabel*, pechi::HoleCount> holes{};
     // What each hole shows, by pechi::HolePicture: drawn again at each new scale.
     std::array<int, pechi::HoleCount> holeShows{};
@@ -68,5 +76,6 @@ private:
     QPushButton* menuButton;
     QTimer* moleTimer;
     QTimer* clockTimer;
+    Mallet* mallet = nullptr;
     std::unique_ptr<pechi::Round> round_;
 };

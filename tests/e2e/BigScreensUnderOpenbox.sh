@@ -25,16 +25,7 @@ fail() {
     exit 1
 }
 
-# openbox with its own empty settings and cache folders, so no user's settings count and
-# no other run shares its files.
-XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 200); do
-    wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
-    [ -n "$wm" ] && xprop -id "$wm" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"' && break
-    sleep 0.05
-done
-[ -n "${wm:-}" ] || fail "openbox did not start"
+start_openbox "$work" || fail "openbox did not start"
 ok "openbox manages the screen"
 
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")"/../../packaging/*.desktop)
@@ -64,15 +55,7 @@ game_window() {
     return 1
 }
 
-# Gives the window $1 the keyboard as a player's click would, and waits until it has it.
-focus() {
-    local deadline=$((SECONDS + 10))
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
-        ((SECONDS < deadline)) || fail "the window $1 does not take the keyboard"
-        xdotool windowactivate "$1" 2>/dev/null || true
-        sleep 0.1
-    done
-}
+focus() { take_keyboard "$1" || fail "the window $1 does not take the keyboard"; }
 
 # Whether the window $1's _NET_WM_STATE names the state $2 (FULLSCREEN, MAXIMIZED_HORZ).
 in_state() { xprop -id "$1" _NET_WM_STATE | grep -q "_NET_WM_STATE_$2"; }
@@ -111,16 +94,6 @@ maximise() {
         sleep 0.05
     done
     size_of "$1"
-}
-
-# The scale, the layout's corner and its drawn size in a window $1 (WIDTHxHEIGHT) for a
-# layout $2, as the screens choose them: "scale x y width height".
-fitted() {
-    awk -v window="$1" -v layout="$2" 'BEGIN {
-        split(window, W, "x"); split(layout, L, "x")
-        s = W[1] / L[1]; if (W[2] / L[2] < s) s = W[2] / L[2]; if (s < 1) s = 1
-        w = int(L[1] * s + 1e-6); h = int(L[2] * s + 1e-6)
-        printf "%.9f %d %d %d %d\n", s, int((W[1] - w) / 2), int((W[2] - h) / 2), w, h }'
 }
 
 # Normalised root-mean-square difference of two pictures of one size, each softened first
@@ -208,14 +181,6 @@ shot_scaled() {
 holes=("176 16 140 140" "16 192 140 140" "168 144 140 140" "312 184 140 140" "168 288 140 140")
 keys=(Up Left Return Right Down)
 
-# Clicks the window $1, a screen of layout $2 drawn in a window $3, at the layout's point ($4, $5).
-click_scaled() {
-    local s x y w h
-    read -r s x y w h < <(fitted "$3" "$2")
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove "$(awk "BEGIN { print int($X + $x + $4 * $s) }")" "$(awk "BEGIN { print int($Y + $y + $5 * $s) }")" click 1
-}
-
 start_game() {
     "$game" >"$work/game.log" 2>&1 &
     game_pid=$!
@@ -226,7 +191,7 @@ start_game() {
 # 1. The play screen at its layout's size, maximised, full screen by F11 and back, Escape,
 # full screen by the window manager, restored.
 start_game
-click_scaled "$menu" 447x497 447x497 $((56 + 100)) $((120 + 24)) # かんたん
+click_at_layout "$menu" 447x497 447x497 $((56 + 100)) $((120 + 24)) # かんたん
 answer_message 10 || fail "no intro message"
 play=$(game_window "$game_pid" ぺちころ 10 NORMAL 642x498) || fail "no play screen of its layout's size"
 shot "$play" play-642x498
@@ -311,7 +276,7 @@ wait "$game_pid" 2>/dev/null || true
 # menu at its own size, and how to play opened again has its layout's size.
 start_game
 [ "$(size_of "$menu")" = 447x497 ] || fail "the menu is $(size_of "$menu")"
-click_scaled "$menu" 447x497 447x497 $((208 + 100)) $((288 + 24)) # あそびかた
+click_at_layout "$menu" 447x497 447x497 $((208 + 100)) $((288 + 24)) # あそびかた
 howto=$(game_window "$game_pid" あそびかた 10 NORMAL 447x496) || fail "no how-to-play screen of its layout's size"
 shot "$howto" howto-447x496
 maximised=$(maximise "$howto")
@@ -320,24 +285,24 @@ focus "$howto"
 xdotool key F11
 wait_window_size "$howto" 1280x1024 FULLSCREEN
 shot_scaled "$howto" howto-1280x1024-F11 1280x1024 howto-447x496 447x496 "48 8 350 100" "304 304 129 49"
-click_scaled "$howto" 447x496 1280x1024 $((304 + 64)) $((304 + 24)) # もどる
+click_at_layout "$howto" 447x496 1280x1024 $((304 + 64)) $((304 + 24)) # もどる
 menu=$(game_window "$game_pid" ぺちころ 10 UTILITY 447x497) || fail "no menu of its own size after もどる"
 in_state "$menu" FULLSCREEN && fail "the menu is full screen"
-click_scaled "$menu" 447x497 447x497 $((208 + 100)) $((288 + 24))
+click_at_layout "$menu" 447x497 447x497 $((208 + 100)) $((288 + 24))
 howto=$(game_window "$game_pid" あそびかた 10 NORMAL 447x496) || fail "how to play opened again is not of its layout's size"
 ok "how to play drawn larger; the menu keeps its size; nothing of the size is kept"
 
 # 4. The play screen opened again has its layout's size; full screen, やめる clicked at its
 # scaled place says goodbye in a box centred over the window, and the game ends.
-click_scaled "$howto" 447x496 447x496 $((304 + 64)) $((304 + 24))
+click_at_layout "$howto" 447x496 447x496 $((304 + 64)) $((304 + 24))
 menu=$(game_window "$game_pid" ぺちころ 10 UTILITY 447x497) || fail "no menu"
-click_scaled "$menu" 447x497 447x497 $((56 + 100)) $((120 + 24))
+click_at_layout "$menu" 447x497 447x497 $((56 + 100)) $((120 + 24))
 answer_message 10 || fail "no intro message"
 play=$(game_window "$game_pid" ぺちころ 10 NORMAL 642x498) || fail "the play screen opened again is not of its layout's size"
 focus "$play"
 xdotool key F11
 wait_window_size "$play" 1280x1024 FULLSCREEN
-click_scaled "$play" 642x498 1280x1024 $((488 + 68)) $((384 + 24)) # やめる
+click_at_layout "$play" 642x498 1280x1024 $((488 + 68)) $((384 + 24)) # やめる
 box=$(game_window "$game_pid" ぺちころ 10 DIALOG) || fail "no farewell after やめる"
 # The game centres the box by its size before the window manager puts its frame around it
 # (a title bar), which then stands off centre by at most half the frame. The window

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -219,6 +220,73 @@ TEST(Mended, ClearRunsOncePerRound)
     // Old rules: every key closed the music, replayed the fanfare and showed "くりあ！" again.
     EXPECT_EQ(screen.view.Take(), (Ops{"hits 30", "hits 30", "hits 30"}));
     EXPECT_EQ(screen.state.HitCount, 30);
+}
+
+// Where a round can stand when a strike comes.
+enum class Moment { BeforeTheStart, InTheRound, AfterGameOver };
+
+void Reach(OpenedPlayScreen& screen, Moment moment)
+{
+    if (moment != Moment::BeforeTheStart)
+        screen.round.StartRound();
+    if (moment == Moment::AfterGameOver)
+        while (screen.round.Phase() == RoundPhase::Running)
+            screen.round.ClockTick();
+    screen.view.Take();
+}
+
+// A press on a hole and the key of that hole are one rule: the same operations, the same
+// state, in every phase and for every hole and what it holds. The other holes hold a mole
+// up where the struck one does not, so a press that struck the wrong hole would score.
+TEST(HoleStrike, StrikesAsTheHolesKeyDoes)
+{
+    for (Moment moment : {Moment::BeforeTheStart, Moment::InTheRound, Moment::AfterGameOver})
+        for (int hole = 0; hole < HoleCount; ++hole)
+            for (std::int16_t held : {HoleEmpty, HolePeek, HoleUp}) {
+                SCOPED_TRACE("moment " + std::to_string(static_cast<int>(moment)) + ", hole " + std::to_string(hole) +
+                             ", holding " + std::to_string(held));
+                OpenedPlayScreen byKey(Taihen);
+                OpenedPlayScreen byPress(Taihen);
+                for (OpenedPlayScreen* screen : {&byKey, &byPress}) {
+                    Reach(*screen, moment);
+                    screen->state.HoleState.fill(held == HoleUp ? HoleEmpty : HoleUp);
+                    screen->state.HoleState[hole] = held;
+                }
+                byKey.round.KeyStrike(HoleKeys[hole]);
+                byPress.round.HoleStrike(hole);
+                EXPECT_EQ(byPress.view.Take(), byKey.view.Take());
+                EXPECT_EQ(byPress.state.HoleState, byKey.state.HoleState);
+                const bool hit = moment == Moment::InTheRound && held == HoleUp;
+                EXPECT_EQ(byPress.state.HitCount, hit ? 1 : 0);
+            }
+}
+
+TEST(HoleStrike, ANumberOfNoHoleStrikesNone)
+{
+    for (int hole : {-1, HoleCount, 1000}) {
+        OpenedPlayScreen screen(Kantan);
+        Reach(screen, Moment::InTheRound);
+        screen.state.HoleState.fill(HoleUp);
+        screen.round.HoleStrike(hole);
+        EXPECT_EQ(screen.view.Take(), Ops{"hits 0"}) << hole;
+        EXPECT_EQ(screen.state.HoleState, (HoleStates{2, 2, 2, 2, 2})) << hole;
+    }
+}
+
+TEST(HoleStrike, TheThirtiethHitByAPressClears)
+{
+    OpenedPlayScreen screen(Futuu);
+    Reach(screen, Moment::InTheRound);
+    for (int hit = 1; hit < 30; ++hit)
+        screen.HitLeftMole();
+    screen.nextDraw = 0.0;
+    screen.round.MoleStep();
+    screen.view.Take();
+    screen.round.HoleStrike(1);
+    EXPECT_EQ(screen.view.Take(), (Ops{"effect bse_b4.wav", "picture 1 3", "hits 30", "mci close BackMidi",
+                                       "effect ose_b1.wav", "timers off", "message くりあ！", "enable quit",
+                                       "enable menu"}));
+    EXPECT_EQ(screen.round.Phase(), RoundPhase::Ended);
 }
 
 TEST(RoundState, OutlivesTheRulesThatPlayedIt)

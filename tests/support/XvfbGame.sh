@@ -258,3 +258,48 @@ wait_heard() {
         sleep 0.1
     done
 }
+
+# Starts openbox on the display, with its own empty settings and cache folders in $1 so
+# that no user's settings count and no other run shares its files, and waits up to 10
+# seconds for it to manage the screen. Its process goes into $pids.
+start_openbox() {
+    XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" openbox --sm-disable >"$1/openbox.log" 2>&1 &
+    pids+=("$!")
+    local wm
+    for _ in $(seq 200); do
+        wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
+        [ -n "$wm" ] && xprop -id "$wm" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"' && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Gives the window $1 the keyboard as a player's click would, and waits up to 10 seconds
+# until it has it.
+take_keyboard() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+        ((SECONDS < deadline)) || return 1
+        xdotool windowactivate "$1" 2>/dev/null || true
+        sleep 0.1
+    done
+}
+
+# The scale, the layout's corner and its drawn size in a window $1 (WIDTHxHEIGHT) for a
+# layout $2, as the play and how-to-play screens choose them: "scale x y width height".
+fitted() {
+    awk -v window="$1" -v layout="$2" 'BEGIN {
+        split(window, W, "x"); split(layout, L, "x")
+        s = W[1] / L[1]; if (W[2] / L[2] < s) s = W[2] / L[2]; if (s < 1) s = 1
+        w = int(L[1] * s + 1e-6); h = int(L[2] * s + 1e-6)
+        printf "%.9f %d %d %d %d\n", s, int((W[1] - w) / 2), int((W[2] - h) / 2), w, h }'
+}
+
+# Clicks the window $1, a screen of layout $2 drawn in a window $3 (WIDTHxHEIGHT), at the
+# layout's point ($4, $5).
+click_at_layout() {
+    local s x y w h
+    read -r s x y w h < <(fitted "$3" "$2")
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove "$(awk "BEGIN { print int($X + $x + $4 * $s) }")" "$(awk "BEGIN { print int($Y + $y + $5 * $s) }")" click 1
+}

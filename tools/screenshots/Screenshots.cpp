@@ -8,6 +8,10 @@
 //
 // writes title.png, menu.png, how-to-play.png, intro.png, play-before.png and
 // play-during.png into FOLDER.
+//
+// Then the pointer over the round's field, drawn in where the window system shows it (a
+// window's picture holds none): the mallet held up over the centre mole, play-mallet.png,
+// and swung down on it by a press, play-mallet-swung.png.
 
 #include "Fonts.h"
 #include "HowToPlayScreen.h"
@@ -19,9 +23,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <vector>
@@ -78,6 +84,34 @@ pechi::RandomSource FixedDraws()
     return [draws, next = std::size_t(0)]() mutable { return draws[next++ % draws.size()]; };
 }
 
+// Saves the window with the pointer at a point of it, as the control there shows it.
+void SaveWithPointer(QWidget* window, QPoint at, const char* name)
+{
+    QCoreApplication::processEvents();
+    QWidget* under = window->childAt(at);
+    const QCursor pointer = (under ? under : window)->cursor();
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(at - pointer.hotSpot(), pointer.pixmap());
+    painter.end();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        allSaved = false;
+    }
+}
+
+// The mallet over the centre hole's mole, then swung down on it, held by the press.
+void SaveMalletShots(QWidget* play)
+{
+    const QPoint centreMole(8 + 160 + 70, 8 + 136 + 60);
+    QTest::mouseMove(play->windowHandle(), centreMole);
+    SaveWithPointer(play, centreMole, "play-mallet");
+    QTest::mousePress(play->windowHandle(), Qt::LeftButton, {}, centreMole);
+    SaveWithPointer(play, centreMole, "play-mallet-swung");
+    QTest::mouseRelease(play->windowHandle(), Qt::LeftButton, {}, centreMole);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -121,6 +155,7 @@ int main(int argc, char* argv[])
     Tick(play, "clockTimer");
     Tick(play, "moleTimer");
     Save(play, "play-during");
+    SaveMalletShots(play);
     play->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return allSaved ? 0 : 1;
