@@ -32,7 +32,7 @@ struct Places {
     QRect ok;
     QSize size;
 };
-constexpr Places WithPicture{{120, 16, 180, 130}, {16, 154, 388, 72}, {141, 238, 137, 49}, {420, 303}};
+constexpr Places WithPicture{{120, 14, 180, 140}, {16, 160, 388, 72}, {141, 244, 137, 49}, {420, 309}};
 constexpr Places WordsAlone{{}, {16, 16, 388, 96}, {141, 124, 137, 49}, {420, 189}};
 // Twice the desktop's 9 points and more: big enough for a child to read at a glance. The
 // OK's as the play screen's はじめる.
@@ -137,7 +137,7 @@ void MessageWindow::LayOut(const QString& text)
 
     // Qt's own text and icon make way for the message's pieces, laid out at their places.
     // The box takes its size from its layout as it shows: one space of the message's size.
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child != buttons)
             child->hide();
     delete layout();
