@@ -99,9 +99,11 @@ protected:
         auto* box = qobject_cast<MessageWindow*>(watched);
         if (box && event->type() == QEvent::Show) {
             QTimer::singleShot(0, box, [this, box] {
-                // The keyboard's, a controller's and the reader's way in all go by the focus.
-                seen.okHadFocus = QTest::qWaitForWindowActive(box) &&
-                                  QApplication::focusWidget() == box->button(QMessageBox::Ok);
+                // The keyboard's, a controller's and the reader's way in all go by the focus,
+                // which the message takes once the window system has made it active.
+                seen.okHadFocus =
+                    QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); }) &&
+                    QApplication::focusWidget() == box->button(QMessageBox::Ok);
                 answer_(box);
             });
             QTimer::singleShot(20000, box, [this, box] {
@@ -109,6 +111,10 @@ protected:
                 box->done(QDialog::Rejected);
             });
         }
+        // Once it goes, the keyboard goes back to the window under it, as a desktop gives it:
+        // there the keys let go after the answer arrive.
+        if (box && event->type() == QEvent::Hide && box->parentWidget())
+            QApplication::setActiveWindow(box->parentWidget()->window());
         return false;
     }
 
