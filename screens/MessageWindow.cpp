@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor Field(0xc3, 0xec, 0x9b); // the grass of every picture
@@ -55,6 +57,23 @@ QString PictureFor(const QString& text)
         if (text == QString::fromUtf8(entry.text))
             return QString::fromLatin1(entry.picture);
     return {};
+}
+
+// The words break only where they pause, after a comma, not inside a count of moles: their
+// box is as wide as the widest part up to a comma, with a little to spare (less than any
+// figure), and no wider than their place, in the middle of it.
+QRect WordsBox(const QString& text, const QFont& font, QRect place)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype comma = text.indexOf(QChar(0x3001), start);
+        const qsizetype end = comma < 0 ? text.size() : comma + 1;
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start)));
+        start = end;
+    }
+    const int width = std::min(place.width(), widest + metrics.height() / 4);
+    return {place.left() + (place.width() - width) / 2, place.top(), width, place.height()};
 }
 
 // A message over a screen made larger grows with it; over any other, it is drawn at the
@@ -155,7 +174,7 @@ void MessageWindow::LayOut(const QString& text)
     QPalette palette = words->palette();
     palette.setColor(QPalette::WindowText, Words);
     words->setPalette(palette);
-    words->setGeometry(Scaled(places.words, scale_));
+    words->setGeometry(WordsBox(text, words->font(), Scaled(places.words, scale_)));
 
     const QRect ok = Scaled(places.ok, scale_);
     QAbstractButton* okButton = button(QMessageBox::Ok);
