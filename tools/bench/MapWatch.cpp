@@ -118,15 +118,19 @@ int main(int argc, char** argv)
         bool framed = false;
     };
     std::map<Window, Drawing> drawings;
+    std::map<Window, bool> mapped;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (damage && event.type == CreateNotify) {
+            if (event.type == CreateNotify) {
                 // Watched from its creation, before anything can be drawn in it; each drawing
-                // is reported with the rectangle it covered.
-                XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
+                // is reported with the rectangle it covered. Under a window manager, which
+                // puts it into a frame of its own, its maps are told to it alone.
+                XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+                if (damage)
+                    XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
             } else if (damage && event.type == damageEvent + XDamageNotify) {
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 const auto found = drawings.find(drawn.drawable);
@@ -144,7 +148,9 @@ int main(int argc, char** argv)
                         std::printf("whole %.6f %s\n", at, labels[drawn.drawable].c_str());
                 }
                 std::fflush(stdout);
-            } else if (event.type == MapNotify) {
+            } else if (event.type == MapNotify && !mapped[event.xmap.window]) {
+                // Told both to the root and to the window itself when no window manager runs.
+                mapped[event.xmap.window] = true;
                 const double at = Now();
                 const std::string& label = labels[event.xmap.window] =
                     Kind(display, event.xmap.window) + ' ' + Title(display, event.xmap.window);
@@ -153,7 +159,8 @@ int main(int argc, char** argv)
                 drawings[event.xmap.window] = {static_cast<long long>(attributes.width) * attributes.height, false};
                 std::printf("map %.6f %s\n", at, label.c_str());
                 std::fflush(stdout);
-            } else if (event.type == UnmapNotify && labels.contains(event.xunmap.window)) {
+            } else if (event.type == UnmapNotify && mapped[event.xunmap.window]) {
+                mapped[event.xunmap.window] = false;
                 std::printf("unmap %.6f %s\n", Now(), labels[event.xunmap.window].c_str());
                 std::fflush(stdout);
             }

@@ -107,13 +107,19 @@ private:
         step_ = Step::Keyboard;
         Note("enter");
         keyboard_.Strike("Return");
-        // Should the play screen never be told it has the keyboard, or the second Enter be
-        // lost, the round is started all the same, and the figure shows it.
+        PressAgainUntilTheClockStarts();
+    }
+
+    // Should the play screen never be told it has the keyboard back, or the second Enter be
+    // lost, Enter is pressed again every two seconds, and the figure shows it.
+    void PressAgainUntilTheClockStarts()
+    {
         After(2000, [this] {
-            if (step_ == Step::Keyboard || step_ == Step::Clock) {
-                std::fprintf(stderr, "pechi_message_figures: Enter pressed again\n");
-                StartRound();
-            }
+            if (step_ != Step::Keyboard && step_ != Step::Clock)
+                return;
+            std::fprintf(stderr, "pechi_message_figures: Enter pressed again\n");
+            StartRound();
+            PressAgainUntilTheClockStarts();
         });
     }
 
@@ -162,7 +168,14 @@ private:
             return;
         step_ = Step::Menu;
         box->accept();
-        After(QuietMs, [this] { BackToMenu(); });
+        // The 30th hit's key was let go while the message was opening, to the play screen it
+        // had already blocked: the game never heard of it, and would take the key's next
+        // press for a repeat. Pressed and let go once more, where it strikes nothing, it is
+        // known to be up.
+        After(QuietMs, [this] {
+            keyboard_.Strike("Left");
+            After(QuietMs, [this] { BackToMenu(); });
+        });
     }
 
     void BackToMenu()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The messages' figures (tools/bench/MessageFigures.cpp) in a private Xvfb, sound through
-# SDL's disk driver to /dev/null (in real time, as a sound card): from Enter on the intro
-# to the round's clock starting, Enter pressed again the moment the play screen has the
-# keyboard back, and from the 30th hit's key to the clear message's first whole frame
-# (tools/bench/MapWatch.cpp). Prints each round's pair, then the medians over
+# The messages' figures (tools/bench/MessageFigures.cpp) in a private Xvfb under openbox,
+# which gives the keyboard back to the play screen as its message goes, as a desktop does;
+# sound through SDL's disk driver to /dev/null (in real time, as a sound card): from Enter
+# on the intro to the round's clock starting, Enter pressed again the moment the play
+# screen has the keyboard back, and from the 30th hit's key to the clear message's first
+# whole frame (tools/bench/MapWatch.cpp). Prints each round's pair, then the medians over
 # MESSAGE_ROUNDS rounds (10). Release build in build/bench, as tools/bench.sh makes it, or
 # the figures program given (one built from another commit, to set beside it).
 #   tools/bench/messages.sh [figures program]
@@ -22,6 +23,9 @@ source tests/support/XvfbGame.sh
 use_scratch_folder
 start_xvfb "$work"
 pids+=("$xvfb_pid")
+XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 build/bench-floor/map_watch "$figures" "$rounds" >"$work/events" 2>"$work/figures.log" ||
