@@ -34,8 +34,8 @@ struct Places {
     QRect ok;
     QSize size;
 };
-constexpr Places WithPicture{{120, 14, 180, 140}, {16, 160, 388, 72}, {141, 244, 137, 49}, {420, 309}};
-constexpr Places WordsAlone{{}, {16, 16, 388, 96}, {141, 124, 137, 49}, {420, 189}};
+constexpr Places WithPicture{{120, 14, 180, 140}, {16, 160, 388, 72}, {141, 244, 137, 49}, {420, 310}};
+constexpr Places WordsAlone{{}, {16, 16, 388, 96}, {141, 124, 137, 49}, {420, 190}};
 // Twice the desktop's 9 points and more: big enough for a child to read at a glance. The
 // OK's as the play screen's はじめる.
 constexpr double WordsPoints = 20;
