@@ -54,7 +54,49 @@ void DrawFocus(QPainter& painter, QRect rect, int inset, qreal scale)
     painter.drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), corner, corner);
 }
 
+// The style draws a button's edges a pixel wide at any size. On a layout drawn larger
+// than the game's scale, the button without its word is drawn at its size at the game's
+// scale, onto a surface of as many more device pixels to the pixel as the layout is
+// larger, and copied pixel for pixel; the word is drawn in its enlarged font.
+void DrawEnlarged(QPainter& painter, QStyleOptionButton option, const QWidget& button, const QStyle& style, qreal scale)
+{
+    const qreal ratio = button.devicePixelRatioF();
+    const QSize device = (QSizeF(button.size()) * ratio).toSize();
+    const int gameWidth = std::max(1, int(std::lround(button.width() * LayoutScale() / scale)));
+    QPixmap surface(device);
+    surface.setDevicePixelRatio(qreal(device.width()) / gameWidth);
+    surface.fill(Qt::transparent);
+    QStyleOptionButton edges = option;
+    edges.rect = QRect(QPoint(), QSizeF(surface.deviceIndependentSize()).toSize());
+    edges.text.clear();
+    {
+        QPainter onSurface(&surface);
+        style.drawControl(QStyle::CE_PushButton, &edges, &onSurface, &button);
+    }
+    // A band at a time, as a button full screen is tall enough for Qt to share its drawing
+    // out to its pool of threads.
+    const QRect rect = button.rect();
+    DrawInBands(painter, QRegion(rect), [&] { painter.drawPixmap(QRectF(rect), surface, QRectF(surface.rect())); });
+    painter.setClipping(false);
+    style.drawControl(QStyle::CE_PushButtonLabel, &option, &painter, &button);
+}
+
 } // namespace
+
+void DrawGameButton(QPainter& painter, QStyleOptionButton option, const QWidget& button, const QStyle& style,
+                    qreal scale)
+{
+    // The style shows the focus only once a key has moved it, and faintly; a new player
+    // must see from the start which button Enter presses.
+    if (button.hasFocus())
+        option.state |= QStyle::State_KeyboardFocusChange;
+    if (scale == LayoutScale())
+        style.drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+    else
+        DrawEnlarged(painter, option, button, style, scale);
+    if (button.hasFocus())
+        DrawFocus(painter, button.rect(), ScaledPixels(2, scale), scale);
+}
 
 void GameButton::SetScale(qreal scale)
 {
@@ -73,45 +115,10 @@ void GameButton::keyPressEvent(QKeyEvent* event)
 
 void GameButton::paintEvent(QPaintEvent*)
 {
-    // The style shows the focus only once a key has moved it, and faintly; a new player
-    // must see from the start which button Enter presses.
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    if (hasFocus())
-        option.state |= QStyle::State_KeyboardFocusChange;
-    if (scale_ == LayoutScale())
-        painter.drawControl(QStyle::CE_PushButton, option);
-    else
-        DrawEnlarged(painter, option);
-    if (hasFocus())
-        DrawFocus(painter, rect(), ScaledPixels(2, scale_), scale_);
-}
-
-void GameButton::DrawEnlarged(QPainter& painter, QStyleOptionButton option) const
-{
-    // The style draws a button's edges a pixel wide at any size. On a layout drawn larger
-    // than the game's scale, the button without its word is drawn at its size at the game's
-    // scale, onto a surface of as many more device pixels to the pixel as the layout is
-    // larger, and copied pixel for pixel; the word is drawn in its enlarged font.
-    const qreal ratio = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * ratio).toSize();
-    const int gameWidth = std::max(1, int(std::lround(width() * LayoutScale() / scale_)));
-    QPixmap surface(device);
-    surface.setDevicePixelRatio(qreal(device.width()) / gameWidth);
-    surface.fill(Qt::transparent);
-    QStyleOptionButton edges = option;
-    edges.rect = QRect(QPoint(), QSizeF(surface.deviceIndependentSize()).toSize());
-    edges.text.clear();
-    {
-        QPainter onSurface(&surface);
-        style()->drawControl(QStyle::CE_PushButton, &edges, &onSurface, this);
-    }
-    // A band at a time, as a button full screen is tall enough for Qt to share its drawing
-    // out to its pool of threads.
-    DrawInBands(painter, QRegion(rect()), [&] { painter.drawPixmap(QRectF(rect()), surface, QRectF(surface.rect())); });
-    painter.setClipping(false);
-    style()->drawControl(QStyle::CE_PushButtonLabel, &option, &painter, this);
+    DrawGameButton(painter, option, *this, *style(), scale_);
 }
 
 PictureButton::PictureButton(const QPixmap& picture, const QString& word, QWidget* parent)

@@ -5,6 +5,16 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 
+class QPainter;
+class QStyle;
+
+// Draws a push button as the game's buttons are drawn, by `style`: its focus shown from
+// the moment its window opens, and on a layout drawn larger than the game's scale its
+// edges and focus ring grown with it. For a button the game did not make itself, too (a
+// message's OK, which Qt makes), drawn by a style of the game's own.
+void DrawGameButton(QPainter& painter, QStyleOptionButton option, const QWidget& button, const QStyle& style,
+                    qreal scale);
+
 // A push button that also answers Enter while it holds the focus, as players expect,
 // and shows that focus from the moment its screen opens.
 class GameButton : public QPushButton {
@@ -22,8 +32,6 @@ protected:
     qreal Scale() const { return scale_; }
 
 private:
-    void DrawEnlarged(QPainter& painter, QStyleOptionButton option) const;
-
     qreal scale_ = LayoutScale();
 };
 

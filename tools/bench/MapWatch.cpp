@@ -1,10 +1,12 @@
 // Starts a program and prints, as they happen, when it was started and when each of its
-// top-level windows was mapped, first drawn in once mapped (its first frame on the screen)
-// or unmapped, with the window's kind and title (as they were when mapped):
+// top-level windows was mapped, first drawn in once mapped (its first frame on the screen),
+// wholly drawn once mapped (the drawings since its map have covered all of it: its first
+// whole frame) or unmapped, with the window's kind and title (as they were when mapped):
 //   exec <seconds>
 //   pid <process id>
 //   map <seconds> <kind> <title>
 //   frame <seconds> <kind> <title>
+//   whole <seconds> <kind> <title>
 //   unmap <seconds> <kind> <title>
 // The kind is how the window asks a window manager to show it (its _NET_WM_WINDOW_TYPE): as
 // a splash screen, the game's title; as a dialog, a message box; or as a window. The game
@@ -109,29 +111,56 @@ int main(int argc, char** argv)
 
     // "<kind> <title>" of each window mapped.
     std::map<Window, std::string> labels;
+    // Of each window mapped, the area it has yet to be drawn in for its first whole frame,
+    // and whether its first drawing has been seen; a window is counted anew at each map.
+    struct Drawing {
+        long long undrawn = 0;
+        bool framed = false;
+    };
+    std::map<Window, Drawing> drawings;
+    std::map<Window, bool> mapped;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (damage && event.type == CreateNotify) {
-                // Watched from its creation, before anything can be drawn in it.
-                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            if (event.type == CreateNotify) {
+                // Watched from its creation, before anything can be drawn in it; each drawing
+                // is reported with the rectangle it covered. Under a window manager, which
+                // puts it into a frame of its own, its maps are told to it alone.
+                XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+                if (damage)
+                    XDamageCreate(display, event.xcreatewindow.window, XDamageReportRawRectangles);
             } else if (damage && event.type == damageEvent + XDamageNotify) {
-                // Reported once only, as the first drawing makes the damage non-empty: the
-                // watcher never subtracts it.
                 const auto& drawn = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                if (labels.contains(drawn.drawable)) {
-                    std::printf("frame %.6f %s\n", Now(), labels[drawn.drawable].c_str());
-                    std::fflush(stdout);
+                const auto found = drawings.find(drawn.drawable);
+                if (found == drawings.end() || !labels.contains(drawn.drawable))
+                    continue;
+                Drawing& drawing = found->second;
+                const double at = Now();
+                if (!drawing.framed) {
+                    drawing.framed = true;
+                    std::printf("frame %.6f %s\n", at, labels[drawn.drawable].c_str());
                 }
-            } else if (event.type == MapNotify) {
+                if (drawing.undrawn > 0) {
+                    drawing.undrawn -= static_cast<long long>(drawn.area.width) * drawn.area.height;
+                    if (drawing.undrawn <= 0)
+                        std::printf("whole %.6f %s\n", at, labels[drawn.drawable].c_str());
+                }
+                std::fflush(stdout);
+            } else if (event.type == MapNotify && !mapped[event.xmap.window]) {
+                // Told both to the root and to the window itself when no window manager runs.
+                mapped[event.xmap.window] = true;
                 const double at = Now();
                 const std::string& label = labels[event.xmap.window] =
                     Kind(display, event.xmap.window) + ' ' + Title(display, event.xmap.window);
+                XWindowAttributes attributes{};
+                XGetWindowAttributes(display, event.xmap.window, &attributes);
+                drawings[event.xmap.window] = {static_cast<long long>(attributes.width) * attributes.height, false};
                 std::printf("map %.6f %s\n", at, label.c_str());
                 std::fflush(stdout);
-            } else if (event.type == UnmapNotify && labels.contains(event.xunmap.window)) {
+            } else if (event.type == UnmapNotify && mapped[event.xunmap.window]) {
+                mapped[event.xunmap.window] = false;
                 std::printf("unmap %.6f %s\n", Now(), labels[event.xunmap.window].c_str());
                 std::fflush(stdout);
             }

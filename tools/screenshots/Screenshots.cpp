@@ -1,17 +1,22 @@
 // Takes a picture of every screen of the game as the player sees it: the title, the menu,
-// how to play, the intro box of かんたん, the play screen before its round and during it.
-// The screens are the game's own, run offscreen; the moles come up in a fixed order and
-// the clock and the moles are stepped by hand, so that every run draws the same pixels.
-// Run with QT_SCALE_FACTOR set for a screen of more device pixels to the pixel.
+// how to play, the intro box of かんたん, the play screen before its round and during it,
+// and the four messages over the play screen. The screens are the game's own, run
+// offscreen; the moles come up in a fixed order and the clock and the moles are stepped by
+// hand, so that every run draws the same pixels. Run with QT_SCALE_FACTOR set for a screen
+// of more device pixels to the pixel.
 //
 //   pechi_screenshots FOLDER
 //
 // writes title.png, menu.png, how-to-play.png, intro.png, play-before.png and
-// play-during.png into FOLDER.
+// play-during.png into FOLDER; then the pointer over the round's field, drawn in where the
+// window system shows it (a window's picture holds none): the mallet held up over the centre
+// mole, play-mallet.png, and swung down on it by a press, play-mallet-swung.png; then
+// message-intro.png, message-clear.png, message-game-over.png and message-farewell.png.
 //
-// Then the pointer over the round's field, drawn in where the window system shows it (a
-// window's picture holds none): the mallet held up over the centre mole, play-mallet.png,
-// and swung down on it by a press, play-mallet-swung.png.
+//   pechi_screenshots --full-screen FOLDER
+//
+// writes only the four messages, over the play screen made full screen; run it on a screen
+// of the size to be pictured (the offscreen platform's configfile).
 
 #include "Fonts.h"
 #include "HowToPlayScreen.h"
@@ -19,6 +24,10 @@
 #include "PlayScreen.h"
 #include "ScreenFlow.h"
 #include "TitleScreen.h"
+
+#include "GameEnd.h"
+#include "Level.h"
+#include "Message.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,15 +46,20 @@ namespace {
 QString folder;
 bool allSaved = true;
 
+void Write(const QPixmap& shot, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name + ".png");
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        allSaved = false;
+    }
+}
+
 void Save(QWidget* window, const char* name)
 {
     QApplication::setActiveWindow(window);
     QCoreApplication::processEvents();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
-    if (!window->grab().save(path)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        allSaved = false;
-    }
+    Write(window->grab(), QString::fromLatin1(name));
 }
 
 void Click(QWidget* screen, const char* button)
@@ -94,11 +108,7 @@ void SaveWithPointer(QWidget* window, QPoint at, const char* name)
     QPainter painter(&shot);
     painter.drawPixmap(at - pointer.hotSpot(), pointer.pixmap());
     painter.end();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
-    if (!shot.save(path)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-        allSaved = false;
-    }
+    Write(shot, QString::fromLatin1(name));
 }
 
 // The mallet over the centre hole's mole, then swung down on it, held by the press.
@@ -112,22 +122,117 @@ void SaveMalletShots(QWidget* play)
     QTest::mouseRelease(play->windowHandle(), Qt::LeftButton, {}, centreMole);
 }
 
+// The message as the player sees it: at its place over the screen behind it. In a round a
+// message answered leaves the screen as it was, so the screen is pictured as it is under it.
+void SaveOver(QWidget* message, const QString& name)
+{
+    QWidget* screen = message->parentWidget()->window();
+    QApplication::setActiveWindow(message);
+    QCoreApplication::processEvents();
+    QPixmap shot = screen->grab();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(message->geometry().topLeft() - screen->geometry().topLeft(), message->grab());
+    }
+    Write(shot, name);
+}
+
+// Saves each message as it shows under the name it is given next, or none, then answers it.
+class MessageTaker : public QObject {
+public:
+    MessageTaker() { qApp->installEventFilter(this); }
+    ~MessageTaker() override { qApp->removeEventFilter(this); }
+
+    QString next;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            QTimer::singleShot(0, box, [this, box] {
+                if (!next.isEmpty())
+                    SaveOver(box, next);
+                next.clear();
+                box->accept();
+            });
+        return false;
+    }
+};
+
+// Makes the play screen full screen, its pictures made for the new size.
+void MakeFullScreen(PlayScreen* play)
+{
+    play->showFullScreen();
+    while (play->size() != play->screen()->geometry().size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The first frame at a new size stretches the pictures; those made for it follow.
+    play->grab();
+    QCoreApplication::processEvents();
+}
+
+// The four messages where the game opens them, over the play screen at its layout's size or
+// full screen: the intro of かんたん, the clear after 30 hits, the game over when the clock
+// runs out, and the farewell of やめる, which ends the game. A play screen opens at its
+// layout's size under its intro; made full screen, it is shown the same intro again.
+void SaveMessages(ScreenFlow& screens, bool fullScreen)
+{
+    MessageTaker taker;
+    screens.UseRandomSource([] { return 0.0; }); // the left mole up at every step
+    screens.ShowMenu();
+    taker.next = fullScreen ? QString() : QStringLiteral("message-intro");
+    Click(Shown<MenuScreen>(), "kantanButton");
+    auto* play = Shown<PlayScreen>();
+    if (fullScreen) {
+        MakeFullScreen(play);
+        taker.next = QStringLiteral("message-intro");
+        ShowGameMessage(play, QString::fromUtf8(pechi::Kantan.IntroMessage.data(), qsizetype(pechi::Kantan.IntroMessage.size())));
+    }
+    Click(play, "startButton");
+    taker.next = QStringLiteral("message-clear");
+    for (int hit = 0; hit < 30; ++hit) {
+        Tick(play, "moleTimer");
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : play, Qt::Key_Left);
+    }
+
+    Click(play, "menuButton");
+    taker.next.clear();
+    Click(Shown<MenuScreen>(), "kantanButton");
+    play = Shown<PlayScreen>();
+    if (fullScreen)
+        MakeFullScreen(play);
+    Click(play, "startButton");
+    taker.next = QStringLiteral("message-game-over");
+    while (play->findChild<QTimer*>(QStringLiteral("clockTimer"))->isActive())
+        Tick(play, "clockTimer");
+
+    taker.next = QStringLiteral("message-farewell");
+    Click(play, "quitButton");
+    ForgetGameEnd();
+    play->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pechi_screenshots FOLDER\n");
+    const bool fullScreen = argc == 3 && QByteArray(argv[1]) == "--full-screen";
+    if (argc != 2 && !fullScreen) {
+        std::fprintf(stderr, "usage: pechi_screenshots [--full-screen] FOLDER\n");
         return 2;
     }
-    folder = QString::fromLocal8Bit(argv[1]);
+    folder = QString::fromLocal8Bit(argv[argc - 1]);
     QDir().mkpath(folder);
     QApplication::setApplicationName(QStringLiteral("ぺちころ"));
     UseGameFonts();
 
     // The tunes are not there: the pictures need no sound.
     ScreenFlow screens(QCoreApplication::applicationDirPath().toStdString());
+    if (fullScreen) {
+        SaveMessages(screens, true);
+        return allSaved ? 0 : 1;
+    }
     screens.ShowTitle();
     Save(Shown<TitleScreen>(), "title");
     Shown<TitleScreen>()->Unload();
@@ -158,5 +263,7 @@ int main(int argc, char* argv[])
     SaveMalletShots(play);
     play->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    SaveMessages(screens, false);
     return allSaved ? 0 : 1;
 }
