@@ -72,11 +72,11 @@ FitScales FitScalesFor(QSize area, qreal desktopScale, qreal askedFactor, QSize 
     return fit;
 }
 
-ScreenFactors SplitScreenFactors(QStringView spec)
+ScreenFactors SplitScreenFactors(QStringView setting)
 {
     ScreenFactors factors;
     QStringList forQt;
-    for (const QStringView entry : spec.split(u';')) {
+    for (const QStringView entry : setting.split(u';')) {
         const qsizetype equals = entry.lastIndexOf(u'=');
         const QStringView name = equals < 0 ? QStringView() : entry.left(equals);
         bool number = false;

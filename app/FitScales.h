@@ -57,7 +57,7 @@ struct ScreenFactors {
     // Every entry that is a factor, in order.
     std::vector<ScreenFactor> asked;
 };
-ScreenFactors SplitScreenFactors(QStringView spec);
+ScreenFactors SplitScreenFactors(QStringView setting);
 
 // What was asked for the screen of that name and place in Qt's list below 1, which the
 // layout draws in Qt's place; 1 where nothing below 1 was asked. As in Qt, the last entry
