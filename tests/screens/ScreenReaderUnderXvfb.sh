@@ -28,11 +28,12 @@ a11y=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --me
 [ -n "$a11y" ] || fail "no accessibility bus"
 
 # A method $3 (and its arguments) of the accessible at the bus name $1 and path $2; the
-# answer as gdbus prints it.
+# answer as gdbus prints it. Under a locale without UTF-8 (CI sets none) gdbus would print
+# the game's words as escapes, so it alone is given one.
 ask() {
     local bus=$1 path=$2
     shift 2
-    gdbus call --address "$a11y" --dest "$bus" --object-path "$path" --method "$@" 2>/dev/null
+    LC_ALL=C.UTF-8 gdbus call --address "$a11y" --dest "$bus" --object-path "$path" --method "$@" 2>/dev/null
 }
 # The accessible's name, description, role's name: the string alone.
 text_of() { ask "$1" "$2" org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible "$3" | sed -E "s/^\(<'(.*)'>,\)$/\1/"; }
