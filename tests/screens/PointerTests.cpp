@@ -192,7 +192,11 @@ void PointerTests::initTestCase()
     touchScreen_ = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
 }
 
-void PointerTests::cleanupTestCase() { delete flow_; }
+void PointerTests::cleanupTestCase()
+{
+    delete touchScreen_;
+    delete flow_;
+}
 
 void PointerTests::init()
 {
