@@ -24,14 +24,7 @@ fail() {
     exit 1
 }
 
-XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-for _ in $(seq 200); do
-    wm=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
-    [ -n "$wm" ] && xprop -id "$wm" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"' && break
-    sleep 0.05
-done
-[ -n "${wm:-}" ] || fail "openbox did not start"
+start_openbox "$work" || fail "openbox did not start"
 
 xrandr --newmode 640x480 25.175 640 656 752 800 480 490 492 525
 xrandr --addmode screen 640x480
